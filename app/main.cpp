@@ -1,0 +1,13 @@
+// quorlin: describes one IPv4 subnet. Binds the real command line and standard handles to the
+// program run.
+#include <csignal>
+
+#include "Console.h"
+#include "ParamStr.h"
+#include "QuorlinRun.h"
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone is a failed write, not a death
+  quorlin::TStdConsole Console;
+  return quorlin::RunQuorlin(quorlin::TParams(argc, argv), Console);
+}

@@ -1,0 +1,175 @@
+#include "NetworkCalculator.h"
+
+#include <bit>
+
+#include "IdGlobal.h"
+#include "IdNetworkCalculatorConsts.h"
+#include "IpAddress.h"
+
+namespace quorlin {
+namespace {
+
+// At design time no list longer than this is built.
+constexpr uint64_t kDesignTimeListLimit = 1024;
+
+const TIdNetworkCalculator& AsCalc(const TObject& O) {
+  return static_cast<const TIdNetworkCalculator&>(O);
+}
+
+// The list counts its lines as a signed 32-bit number, so 2^31 addresses arrive as a negative
+// count and are refused. 2^32 has no 32-bit form at all and is passed whole, so that the
+// refusal names the real count.
+int64_t ListCapacityFor(uint64_t Count) {
+  return Count <= UINT32_MAX ? static_cast<int64_t>(static_cast<int32_t>(Count))
+                             : static_cast<int64_t>(Count);
+}
+
+}  // namespace
+
+TIdNetworkCalculator::TIdNetworkCalculator(TComponent* AOwner) : TIdBaseComponent(AOwner) {
+  InitComponent();
+}
+
+TIdNetworkCalculator::TIdNetworkCalculator(TComponent* AOwner, TDeferInitComponent)
+    : TIdBaseComponent(AOwner) {}
+
+TIdNetworkCalculator::~TIdNetworkCalculator() {
+  // Each reset clears the field before its object goes; nothing is notified.
+  FNetworkMask.reset();
+  FNetworkAddress.reset();
+  FListIP.reset();
+}
+
+void TIdNetworkCalculator::InitComponent() {
+  TIdBaseComponent::InitComponent();
+  FNetworkMask = std::make_unique<TIpProperty>();
+  FNetworkMask->SetOnChange([this](TObject* Sender) { NetMaskChanged(Sender); });
+  FNetworkAddress = std::make_unique<TIpProperty>();
+  FNetworkAddress->SetOnChange([this](TObject* Sender) { NetAddressChanged(Sender); });
+  FListIP = std::make_unique<TStringList>();
+  FNetworkClass = ID_NETWORKCLASS;
+  SetNetworkMaskLength(ID_NC_MASK_LENGTH);
+}
+
+const TPropList& TIdNetworkCalculator::GetPropList() const noexcept {
+  static constexpr TPropInfo Props[] = {
+      ObjectProp("NetworkAddress", true,
+                 [](const TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkAddress(); }),
+      ObjectProp("NetworkMask", true,
+                 [](const TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkMask(); }),
+      WithDefault(OrdinalProp(
+                      "NetworkMaskLength", true, 0, UINT32_MAX,
+                      [](const TObject& O) -> int64_t { return AsCalc(O).GetNetworkMaskLength(); },
+                      [](TObject& O, int64_t V) {
+                        static_cast<TIdNetworkCalculator&>(O).SetNetworkMaskLength(
+                            static_cast<uint32_t>(V));
+                      }),
+                  ID_NC_MASK_LENGTH),
+      EventProp("OnGenIPList", true,
+                [](const TObject& O) { return static_cast<bool>(AsCalc(O).GetOnGenIPList()); }),
+      EventProp("OnChange", true,
+                [](const TObject& O) { return static_cast<bool>(AsCalc(O).GetOnChange()); }),
+  };
+  static const TPropList List(Props, std::size(Props), &TComponent::GetPropList());
+  return List;
+}
+
+uint64_t TIdNetworkCalculator::NumIP() const noexcept {
+  return uint64_t{1} << (32 - FNetworkMaskLength);
+}
+
+std::string TIdNetworkCalculator::StartIP() const {
+  return DottedQuad(FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord());
+}
+
+std::string TIdNetworkCalculator::EndIP() const {
+  uint32_t Network = FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord();
+  return DottedQuad(static_cast<uint32_t>(Network + NumIP() - 1));
+}
+
+bool TIdNetworkCalculator::IsAddressInNetwork(std::string_view Address) const {
+  uint32_t Mask = FNetworkMask->GetAsDoubleWord();
+  return (StrToIP(Address) & Mask) == (FNetworkAddress->GetAsDoubleWord() & Mask);
+}
+
+void TIdNetworkCalculator::SetNetworkAddress(const TPersistent* Value) {
+  FNetworkAddress->Assign(Value);
+}
+
+void TIdNetworkCalculator::SetNetworkMask(const TPersistent* Value) { FNetworkMask->Assign(Value); }
+
+void TIdNetworkCalculator::SetNetworkMaskLength(uint32_t Value) {
+  uint32_t LValue = Value > 32 ? 32 : Value;
+  if (LValue == FNetworkMaskLength) return;
+  FNetworkMaskLength = LValue;
+  FNetworkMask->SetAsDoubleWord(MaskOfLength(LValue));
+}
+
+TStrings* TIdNetworkCalculator::GetListIP() {
+  FillIPList();
+  return FListIP.get();
+}
+
+void TIdNetworkCalculator::FillIPList() {
+  if (FListIP->GetCount() > 0) return;
+  const uint64_t Count = NumIP();
+  if (IsDesignTime() && Count > kDesignTimeListLimit) {
+    FListIP->SetText(IdFormat(RSNETCALConfirmLongIPList, {Count}));
+    return;
+  }
+  uint32_t BaseIP = FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord();
+  FListIP->BeginUpdate();
+  try {
+    FListIP->SetCapacity(ListCapacityFor(Count));
+    char Text[kMaxDottedQuadLength];
+    for (uint64_t I = 1; I < Count; ++I) {
+      ++BaseIP;
+      FListIP->Add(std::string_view(Text, FormatDottedQuad(BaseIP, Text)));
+    }
+  } catch (...) {
+    FListIP->Clear();  // a list cut short by an error would pass for current
+    FListIP->EndUpdate();
+    throw;
+  }
+  FListIP->EndUpdate();
+}
+
+std::string TIdNetworkCalculator::GetNetworkClassAsString() const {
+  return std::string(sClasses[FNetworkClass]);
+}
+
+bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
+  uint8_t First = FNetworkAddress->GetByte(0);
+  uint8_t Second = FNetworkAddress->GetByte(1);
+  if (First == 10) return false;
+  if (First == 172 && Second >= 16 && Second <= 31) return false;
+  if (First == 192 && Second == 168) return false;
+  return true;
+}
+
+void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
+  FListIP->Clear();
+  uint8_t First = FNetworkAddress->GetByte(0);
+  if (First < 128) FNetworkClass = ID_NET_CLASS_A;
+  else if (First < 192) FNetworkClass = ID_NET_CLASS_B;
+  else if (First < 224) FNetworkClass = ID_NET_CLASS_C;
+  else if (First < 240) FNetworkClass = ID_NET_CLASS_D;
+  else FNetworkClass = ID_NET_CLASS_E;
+  DoChange();
+}
+
+void TIdNetworkCalculator::NetMaskChanged(TObject* /*Sender*/) {
+  FListIP->Clear();
+  const uint32_t InitialMaskLength = FNetworkMaskLength;
+  const uint32_t Mask = FNetworkMask->GetAsDoubleWord();
+  const auto LeadingOnes = static_cast<uint32_t>(std::countl_one(Mask));
+  if (Mask != MaskOfLength(LeadingOnes)) {
+    // Restoring the previous mask is an ordinary change: this handler runs again for it.
+    FNetworkMask->SetAsDoubleWord(MaskOfLength(InitialMaskLength));
+    throw EIdException(RSNETCALCInvalidNetworkMask);
+  }
+  SetNetworkMaskLength(LeadingOnes);
+  DoChange();
+}
+
+}  // namespace quorlin

@@ -1,0 +1,60 @@
+// The error family of the platform layer.
+//
+// Every error the system raises is an Exception: it carries the bare class name a user sees
+// ("EConvertError"), a message made from the message table, and optionally the error that was
+// being handled when it was raised (its inner exception).
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace quorlin {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+
+  // The bare class name, as a user sees it in the error line.
+  virtual const char* ClassName() const noexcept { return "Exception"; }
+  const std::string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+  // The error that was being handled when this one was raised, or nullptr.
+  const Exception* InnerException() const noexcept { return FInnerException; }
+
+  // Makes the exception currently being handled this one's inner exception.
+  // REQUIRES: called inside a handler whose exception is an Exception; otherwise no-op.
+  void CaptureInnerException();
+
+ private:
+  std::string FMessage;
+  std::exception_ptr FInnerHolder;  // keeps the inner exception alive
+  const Exception* FInnerException = nullptr;
+};
+
+// Declares an error class with its displayed class name.
+#define QUORLIN_EXCEPTION_CLASS(Name, Base)                                     \
+  class Name : public Base {                                                    \
+   public:                                                                      \
+    using Base::Base;                                                           \
+    const char* ClassName() const noexcept override { return #Name; }           \
+  }
+
+QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no valid number
+QUORLIN_EXCEPTION_CLASS(EStringListError, Exception);  // a string list refused an operation
+QUORLIN_EXCEPTION_CLASS(EOutOfMemory, Exception);      // an allocation failed
+QUORLIN_EXCEPTION_CLASS(EReadError, Exception);        // a stored form could not be read
+
+// A failed console read or write; the message is "I/O error %d" with the system's code.
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int ErrorCode);
+  const char* ClassName() const noexcept override { return "EInOutError"; }
+  int ErrorCode() const noexcept { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
+}  // namespace quorlin

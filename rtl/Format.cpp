@@ -1,0 +1,42 @@
+#include "Format.h"
+
+#include "IntConversion.h"
+
+namespace quorlin {
+
+void TFormatArg::AppendTo(std::string& Out, char /*Conversion*/) const {
+  if (FIsText) {
+    Out.append(FText);
+  } else if (FUnsigned) {
+    Out.append(UIntToStr(static_cast<uint64_t>(FNumber)));
+  } else {
+    Out.append(IntToStr(FNumber));
+  }
+}
+
+std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
+  std::string Out;
+  Out.reserve(Fmt.size() + 16 * Args.size());
+  const TFormatArg* Next = Args.begin();
+  for (size_t I = 0; I < Fmt.size(); ++I) {
+    char C = Fmt[I];
+    if (C != '%' || I + 1 == Fmt.size()) {
+      Out.push_back(C);
+      continue;
+    }
+    char Conversion = Fmt[I + 1];
+    if (Conversion == '%') {
+      Out.push_back('%');
+      ++I;
+    } else if ((Conversion == 's' || Conversion == 'd') && Next != Args.end()) {
+      Next->AppendTo(Out, Conversion);
+      ++Next;
+      ++I;
+    } else {
+      Out.push_back(C);
+    }
+  }
+  return Out;
+}
+
+}  // namespace quorlin

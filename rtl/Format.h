@@ -1,0 +1,38 @@
+// Formatting with fixed English settings: %s takes a text, %d a whole number, %% a percent sign.
+//
+// Formatting never depends on a locale and runs in time linear in the format and the arguments.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace quorlin {
+
+// One argument of Format: a text or a whole number.
+class TFormatArg {
+ public:
+  TFormatArg(std::string_view Text) : FIsText(true), FText(Text) {}  // NOLINT: implicit by design
+  TFormatArg(const std::string& Text) : FIsText(true), FText(Text) {}  // NOLINT
+  TFormatArg(const char* Text) : FIsText(true), FText(Text) {}  // NOLINT
+  template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
+  TFormatArg(T Number)  // NOLINT
+      : FIsText(false), FNumber(static_cast<int64_t>(Number)), FUnsigned(std::is_unsigned_v<T>) {}
+
+  void AppendTo(std::string& Out, char Conversion) const;
+
+ private:
+  bool FIsText;
+  std::string_view FText;
+  int64_t FNumber = 0;
+  bool FUnsigned = false;
+};
+
+// Fills the %s and %d placeholders of Fmt with Args, in order. A placeholder without an
+// argument, or a conversion of the wrong kind, is written as the argument's natural text
+// (numbers in decimal, texts as they are); a missing argument leaves the placeholder as it is.
+std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args);
+
+}  // namespace quorlin

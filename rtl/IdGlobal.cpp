@@ -1,0 +1,46 @@
+#include "IdGlobal.h"
+
+#include "IntConversion.h"
+#include "RtlConsts.h"
+#include "TextUtils.h"
+
+namespace quorlin {
+
+int32_t IdStrToInt(std::string_view S) { return StrToInt(TrimView(S)); }
+
+std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) noexcept {
+  size_t Hit = ADelim.empty() ? std::string_view::npos : AInput.find(ADelim);
+  std::string_view Piece = AInput.substr(0, Hit);
+  AInput = Hit == std::string_view::npos ? std::string_view() : AInput.substr(Hit + ADelim.size());
+  return Piece;
+}
+
+std::string Fetch(std::string& AInput, std::string_view ADelim) {
+  std::string_view Rest = AInput;
+  std::string Piece(FetchView(Rest, ADelim));
+  AInput.erase(0, AInput.size() - Rest.size());
+  return Piece;
+}
+
+size_t IdPos(std::string_view ASubStr, std::string_view S) noexcept {
+  size_t Hit = S.find(ASubStr);
+  return Hit == std::string_view::npos ? 0 : Hit + 1;
+}
+
+namespace {
+char LowerAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+}  // namespace
+
+bool TextIsSame(std::string_view A, std::string_view B) noexcept {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;
+  }
+  return true;
+}
+
+bool TextStartsWith(std::string_view S, std::string_view SubS) noexcept {
+  return S.size() >= SubS.size() && TextIsSame(S.substr(0, SubS.size()), SubS);
+}
+
+}  // namespace quorlin

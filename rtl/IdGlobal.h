@@ -1,0 +1,46 @@
+// The component library's error class and text operations, used by the network calculator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Exceptions.h"
+#include "Format.h"
+
+namespace quorlin {
+
+// The error class of the component library.
+QUORLIN_EXCEPTION_CLASS(EIdException, Exception);
+
+// Removes every character up to and including U+0020 at both ends of S, then converts the
+// rest as StrToInt does. Raises EConvertError naming the trimmed text when it is refused.
+int32_t IdStrToInt(std::string_view S);
+
+// Cuts AInput at the first occurrence of ADelim: returns the text before it and leaves in
+// AInput what follows it. Without an occurrence the whole of AInput is returned and AInput
+// becomes empty.
+std::string Fetch(std::string& AInput, std::string_view ADelim);
+std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) noexcept;
+
+// The 1-based position of the first occurrence of ASubStr in S, 0 when there is none.
+size_t IdPos(std::string_view ASubStr, std::string_view S) noexcept;
+
+// Format with fixed English settings, whatever the process's locale.
+inline std::string IdFormat(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
+  return Format(Fmt, Args);
+}
+
+// Prefix test and equality that ignore the letter case of A to Z.
+bool TextStartsWith(std::string_view S, std::string_view SubS) noexcept;
+bool TextIsSame(std::string_view A, std::string_view B) noexcept;
+
+// Raises Outer with the exception currently being handled as its inner exception.
+// REQUIRES: called inside a catch block.
+template <class E>
+[[noreturn]] void IdRaiseOuterException(E Outer) {
+  Outer.CaptureInnerException();
+  throw Outer;
+}
+
+}  // namespace quorlin

@@ -1,0 +1,88 @@
+// The console on a POSIX system: standard handles are file descriptors, written and read with
+// write(2) and read(2) directly.
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "Console.h"
+#include "Exceptions.h"
+
+namespace quorlin {
+namespace {
+
+// The code of a standard output that cannot be used at all (closed, or not open for writing).
+constexpr int kOutputUnusable = 105;
+constexpr char kCtrlZ = 0x1A;
+
+}  // namespace
+
+TStdConsole::TStdConsole(int InputFd, int OutputFd, int ErrorFd) noexcept
+    : FInputFd(InputFd), FOutputFd(OutputFd), FErrorFd(ErrorFd), FLineByLine(isatty(OutputFd)) {}
+
+void TStdConsole::WriteAll(const char* Data, size_t Size) {
+  while (Size > 0) {
+    ssize_t Written = write(FOutputFd, Data, Size);
+    if (Written < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(errno == EBADF ? kOutputUnusable : errno);
+    }
+    Data += Written;
+    Size -= static_cast<size_t>(Written);
+  }
+}
+
+void TStdConsole::Writeln(std::string_view Line) {
+  // A line longer than the buffer goes out in pieces; the buffer only ever holds whole
+  // blocks' worth of text, so a failure shows at the line that completes a block.
+  auto Append = [this](const char* Data, size_t Size) {
+    while (Size > 0) {
+      size_t Room = kBufferSize - FBuffered;
+      size_t Part = Size < Room ? Size : Room;
+      std::memcpy(FBuffer + FBuffered, Data, Part);
+      FBuffered += Part;
+      Data += Part;
+      Size -= Part;
+      if (FBuffered == kBufferSize) Flush();
+    }
+  };
+  Append(Line.data(), Line.size());
+  Append("\r\n", 2);
+  if (FLineByLine) Flush();
+}
+
+void TStdConsole::Flush() {
+  size_t Size = FBuffered;
+  FBuffered = 0;  // what failed to go out is not tried again
+  WriteAll(FBuffer, Size);
+}
+
+void TStdConsole::Readln() {
+  char Chunk[512];
+  for (;;) {
+    ssize_t Got = read(FInputFd, Chunk, sizeof Chunk);
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return;  // a closed standard input is the end of input
+      throw EInOutError(errno);
+    }
+    if (Got == 0) return;
+    for (ssize_t I = 0; I < Got; ++I) {
+      if (Chunk[I] == '\n' || Chunk[I] == kCtrlZ) return;
+    }
+  }
+}
+
+void TStdConsole::WriteError(std::string_view Text) noexcept {
+  const char* Data = Text.data();
+  size_t Size = Text.size();
+  while (Size > 0) {
+    ssize_t Written = write(FErrorFd, Data, Size);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) return;
+    Data += Written;
+    Size -= static_cast<size_t>(Written);
+  }
+}
+
+}  // namespace quorlin

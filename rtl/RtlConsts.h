@@ -1,0 +1,26 @@
+// The message texts of the platform layer, in one table.
+#pragma once
+
+namespace quorlin {
+
+inline constexpr char SInvalidInteger[] = "'%s' is not a valid integer value";
+inline constexpr char SInOutError[] = "I/O error %d";
+inline constexpr char SListCapacityError[] = "List capacity out of bounds (%d)";
+inline constexpr char SListIndexError[] = "List index out of bounds (%d)";
+inline constexpr char SAssignError[] = "Cannot assign a %s to a %s";
+inline constexpr char SOutOfMemory[] = "Out of memory";
+inline constexpr char SUnhandledException[] = "Exception %s in module %s at %s.";
+
+inline constexpr char SFormSyntaxError[] = "Stored form, line %d: %s";
+inline constexpr char SFormExpected[] = "%s expected";
+inline constexpr char SFormUnknownClass[] = "class %s is not %s";
+inline constexpr char SFormUnknownComponent[] = "%s declares no component named %s";
+inline constexpr char SFormUnknownProperty[] = "%s has no property %s";
+inline constexpr char SFormDuplicateComponent[] = "component %s appears twice";
+inline constexpr char SFormNotAnObject[] = "property %s has no sub-properties";
+inline constexpr char SFormIsAnObject[] = "property %s is an object and takes no value";
+inline constexpr char SFormWrongValue[] = "property %s takes %s";
+inline constexpr char SFormOutOfRange[] = "value %s is out of range for property %s";
+inline constexpr char SFormNoHandler[] = "%s has no handler named %s";
+
+}  // namespace quorlin

@@ -1,0 +1,383 @@
+#include "StoredForm.h"
+
+#include <memory>
+#include <vector>
+
+#include "Exceptions.h"
+#include "Format.h"
+#include "IdGlobal.h"
+#include "IntConversion.h"
+#include "RtlConsts.h"
+
+namespace quorlin {
+namespace {
+
+enum class TValueKind { vaInteger, vaString, vaIdent };
+
+struct TStoredValue {
+  TValueKind Kind = TValueKind::vaIdent;
+  int64_t Integer = 0;
+  bool IntegerTooLarge = false;
+  std::string Text;  // the string's content, or the name
+  std::string Source;  // as written, for messages
+};
+
+struct TStoredProperty {
+  int Line;
+  std::string Path;
+  TStoredValue Value;
+};
+
+struct TStoredObject {
+  int Line;
+  std::string Name;
+  std::string ClassName;
+  std::vector<TStoredProperty> Properties;
+  std::vector<std::unique_ptr<TStoredObject>> Children;
+};
+
+[[noreturn]] void FormError(int Line, const std::string& What) {
+  throw EReadError(Format(SFormSyntaxError, {Line, What}));
+}
+
+bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// Reads the stored form line by line.
+class TFormParser {
+ public:
+  explicit TFormParser(std::string_view Text) : FText(Text) {}
+
+  std::unique_ptr<TStoredObject> ParseForm() {
+    if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"object"}));
+    auto Root = ParseObject();
+    if (NextLine()) FormError(FLineNo, Format(SFormExpected, {"end of form"}));
+    return Root;
+  }
+
+ private:
+  // Moves to the next line that is not blank; false at the end of the text.
+  bool NextLine() {
+    while (FPos < FText.size()) {
+      size_t End = FText.find_first_of("\r\n", FPos);
+      if (End == std::string_view::npos) End = FText.size();
+      FLine = FText.substr(FPos, End - FPos);
+      FPos = End;
+      if (FPos < FText.size() && FText[FPos] == '\r') ++FPos;
+      if (FPos < FText.size() && FText[FPos] == '\n') ++FPos;
+      ++FLineNo;
+      FCol = 0;
+      SkipBlanks();
+      if (FCol < FLine.size()) return true;
+    }
+    return false;
+  }
+
+  void SkipBlanks() {
+    while (FCol < FLine.size() && IsBlank(FLine[FCol])) ++FCol;
+  }
+  bool AtLineEnd() const { return FCol >= FLine.size(); }
+
+  std::string Ident(const char* What) {
+    SkipBlanks();
+    size_t Start = FCol;
+    if (FCol < FLine.size() && IsIdentStart(FLine[FCol])) {
+      while (FCol < FLine.size() && IsIdentChar(FLine[FCol])) ++FCol;
+    }
+    if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {What}));
+    return std::string(FLine.substr(Start, FCol - Start));
+  }
+
+  void Expect(char C) {
+    SkipBlanks();
+    if (FCol >= FLine.size() || FLine[FCol] != C) {
+      FormError(FLineNo, Format(SFormExpected, {std::string_view(&C, 1)}));
+    }
+    ++FCol;
+  }
+
+  void ExpectLineEnd() {
+    SkipBlanks();
+    if (!AtLineEnd()) FormError(FLineNo, Format(SFormExpected, {"end of line"}));
+  }
+
+  // At the start of an "object Name: Class" line.
+  std::unique_ptr<TStoredObject> ParseObject() {
+    auto Object = std::make_unique<TStoredObject>();
+    Object->Line = FLineNo;
+    if (Ident("object") != "object") FormError(FLineNo, Format(SFormExpected, {"object"}));
+    Object->Name = Ident("component name");
+    Expect(':');
+    Object->ClassName = Ident("class name");
+    ExpectLineEnd();
+    for (;;) {
+      if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"end"}));
+      size_t Start = FCol;
+      std::string Word = Ident("property, object or end");
+      SkipBlanks();
+      if (Word == "end" && AtLineEnd()) return Object;
+      if (Word == "object" && !AtLineEnd() && FLine[FCol] != '=' && FLine[FCol] != '.') {
+        FCol = Start;
+        Object->Children.push_back(ParseObject());
+        continue;
+      }
+      FCol = Start;
+      Object->Properties.push_back(ParseProperty());
+    }
+  }
+
+  TStoredProperty ParseProperty() {
+    TStoredProperty Property;
+    Property.Line = FLineNo;
+    Property.Path = Ident("property name");
+    while (FCol < FLine.size() && FLine[FCol] == '.') {
+      ++FCol;
+      Property.Path += '.';
+      Property.Path += Ident("property name");
+    }
+    Expect('=');
+    SkipBlanks();
+    Property.Value = ParseValue();
+    ExpectLineEnd();
+    return Property;
+  }
+
+  TStoredValue ParseValue() {
+    size_t Start = FCol;
+    TStoredValue Value;
+    Value.Kind = TValueKind::vaIdent;
+    char C = FCol < FLine.size() ? FLine[FCol] : '\0';
+    if (C == '\'' || C == '#') {
+      Value.Kind = TValueKind::vaString;
+      Value.Text = ParseString();
+    } else if (C == '-' || (C >= '0' && C <= '9')) {
+      Value.Kind = TValueKind::vaInteger;
+      ParseInteger(Value);
+    } else {
+      Value.Text = Ident("value");
+    }
+    Value.Source = std::string(FLine.substr(Start, FCol - Start));
+    return Value;
+  }
+
+  void ParseInteger(TStoredValue& Value) {
+    bool Negative = FLine[FCol] == '-';
+    if (Negative) ++FCol;
+    size_t Start = FCol;
+    uint64_t Magnitude = 0;
+    while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9') {
+      if (Magnitude > (uint64_t{1} << 40)) Value.IntegerTooLarge = true;  // beyond any property
+      else Magnitude = Magnitude * 10 + static_cast<uint64_t>(FLine[FCol] - '0');
+      ++FCol;
+    }
+    if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {"digit"}));
+    Value.Integer = Negative ? -static_cast<int64_t>(Magnitude) : static_cast<int64_t>(Magnitude);
+  }
+
+  std::string ParseString() {
+    std::string Text;
+    for (;;) {
+      char C = FCol < FLine.size() ? FLine[FCol] : '\0';
+      if (C == '\'') {
+        ++FCol;
+        for (;;) {
+          if (FCol >= FLine.size()) FormError(FLineNo, Format(SFormExpected, {"closing quote"}));
+          if (FLine[FCol] == '\'') {
+            if (FCol + 1 < FLine.size() && FLine[FCol + 1] == '\'') {
+              Text += '\'';
+              FCol += 2;
+              continue;
+            }
+            ++FCol;
+            break;
+          }
+          Text += FLine[FCol++];
+        }
+      } else if (C == '#') {
+        ++FCol;
+        int Code = 0;
+        size_t Start = FCol;
+        while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9' && Code < 128) {
+          Code = Code * 10 + (FLine[FCol++] - '0');
+        }
+        if (FCol == Start || Code >= 128) {
+          FormError(FLineNo, Format(SFormExpected, {"character code below 128"}));
+        }
+        Text += static_cast<char>(Code);
+      } else {
+        return Text;
+      }
+    }
+  }
+
+  std::string_view FText;
+  size_t FPos = 0;
+  std::string_view FLine;
+  size_t FCol = 0;
+  int FLineNo = 0;
+};
+
+struct TCreated {
+  const TStoredObject* Stored;
+  TComponent* Component;
+};
+
+const TFieldInfo* FindField(const TComponent& Root, std::string_view Name) {
+  for (const TFieldInfo& Field : Root.GetFieldTable()) {
+    if (TextIsSame(Field.Name, Name)) return &Field;
+  }
+  return nullptr;
+}
+
+void CreateComponents(const TStoredObject& Parent, TComponent& Root, std::vector<TCreated>& Out) {
+  for (const auto& Child : Parent.Children) {
+    const TFieldInfo* Field = FindField(Root, Child->Name);
+    if (Field == nullptr) {
+      FormError(Child->Line, Format(SFormUnknownComponent, {Root.ClassName(), Child->Name}));
+    }
+    if (Child->ClassName != Field->ClassName) {
+      FormError(Child->Line, Format(SFormUnknownClass, {Child->ClassName, Field->ClassName}));
+    }
+    if (Root.FindComponent(Child->Name) != nullptr) {
+      FormError(Child->Line, Format(SFormDuplicateComponent, {Child->Name}));
+    }
+    TComponent* Component = Field->Create(&Root);
+    Component->SetName(Child->Name);
+    Field->Bind(Root, Component);
+    Out.push_back({Child.get(), Component});
+    CreateComponents(*Child, Root, Out);
+  }
+}
+
+void SetStoredValue(TObject& Target, const TPropInfo& Info, const TStoredProperty& Property) {
+  const TStoredValue& Value = Property.Value;
+  switch (Info.Kind) {
+    case TTypeKind::tkOrdinal:
+      if (Value.Kind != TValueKind::vaInteger) {
+        FormError(Property.Line, Format(SFormWrongValue, {Property.Path, "a whole number"}));
+      }
+      if (Value.IntegerTooLarge || Value.Integer < Info.MinValue || Value.Integer > Info.MaxValue) {
+        FormError(Property.Line, Format(SFormOutOfRange, {Value.Source, Property.Path}));
+      }
+      Info.SetOrd(Target, Value.Integer);
+      return;
+    case TTypeKind::tkString:
+      if (Value.Kind != TValueKind::vaString) {
+        FormError(Property.Line, Format(SFormWrongValue, {Property.Path, "a quoted text"}));
+      }
+      Info.SetStr(Target, Value.Text);
+      return;
+    case TTypeKind::tkClass:
+      FormError(Property.Line, Format(SFormIsAnObject, {Property.Path}));
+    case TTypeKind::tkMethod:
+      if (Value.Kind != TValueKind::vaIdent) {
+        FormError(Property.Line, Format(SFormWrongValue, {Property.Path, "a handler name"}));
+      }
+      // No class here publishes handlers that a form could name.
+      FormError(Property.Line, Format(SFormNoHandler, {Property.Path, Value.Text}));
+  }
+}
+
+void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
+  TObject* Target = &Component;
+  const TPropList* List = &Component.GetPropList();
+  std::string_view Path = Property.Path;
+  std::string_view Owner = Component.GetName();
+  for (;;) {
+    std::string_view Name = FetchView(Path, ".");
+    const TPropInfo* Info = List->Find(Name);
+    if (Info == nullptr) FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
+    if (Path.empty()) {
+      SetStoredValue(*Target, *Info, Property);
+      return;
+    }
+    TPersistent* Sub = Info->Kind == TTypeKind::tkClass ? Info->GetObject(*Target) : nullptr;
+    if (Sub == nullptr) FormError(Property.Line, Format(SFormNotAnObject, {Name}));
+    Target = Sub;
+    List = &Sub->GetPropList();
+    Owner = Name;
+  }
+}
+
+std::string QuoteText(std::string_view Text) {
+  std::string Out;
+  bool InQuotes = false;
+  for (char C : Text) {
+    auto Byte = static_cast<unsigned char>(C);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      if (InQuotes) Out += '\'';
+      InQuotes = false;
+      Out += '#';
+      Out += IntToStr(Byte);
+      continue;
+    }
+    if (!InQuotes) Out += '\'';
+    InQuotes = true;
+    Out += C;
+    if (C == '\'') Out += '\'';
+  }
+  if (InQuotes || Out.empty()) Out += Out.empty() ? "''" : "'";
+  return Out;
+}
+
+void WriteProperties(const TObject& Object, const TPropList& List, const std::string& Prefix,
+                     const std::string& Indent, std::string& Out) {
+  List.ForEach([&](const TPropInfo& Info) {
+    if (!Info.Stored) return;
+    std::string Path = Prefix + std::string(Info.Name);
+    switch (Info.Kind) {
+      case TTypeKind::tkOrdinal: {
+        int64_t Value = Info.GetOrd(Object);
+        if (Info.HasDefault && Value == Info.Default) return;
+        Out += Indent + Path + " = " + IntToStr(Value) + "\r\n";
+        return;
+      }
+      case TTypeKind::tkString:
+        Out += Indent + Path + " = " + QuoteText(Info.GetStr(Object)) + "\r\n";
+        return;
+      case TTypeKind::tkClass:
+        if (const TPersistent* Sub = Info.GetObject(Object)) {
+          WriteProperties(*Sub, Sub->GetPropList(), Path + ".", Indent, Out);
+        }
+        return;
+      case TTypeKind::tkMethod:
+        return;
+    }
+  });
+}
+
+void WriteObject(const TComponent& Component, const std::string& Indent, std::string& Out) {
+  Out += Indent + "object " + Component.GetName() + ": " + Component.ClassName() + "\r\n";
+  std::string Inner = Indent + "  ";
+  WriteProperties(Component, Component.GetPropList(), "", Inner, Out);
+  for (int32_t I = 0; I < Component.GetComponentCount(); ++I) {
+    WriteObject(*Component.GetComponents(I), Inner, Out);
+  }
+  Out += Indent + "end\r\n";
+}
+
+}  // namespace
+
+void ReadComponentRes(std::string_view FormText, TComponent& Root) {
+  std::unique_ptr<TStoredObject> Form = TFormParser(FormText).ParseForm();
+  if (Form->ClassName != Root.ClassName()) {
+    FormError(Form->Line, Format(SFormUnknownClass, {Form->ClassName, Root.ClassName()}));
+  }
+  Root.SetName(Form->Name);
+  std::vector<TCreated> Created{{Form.get(), &Root}};
+  CreateComponents(*Form, Root, Created);
+  for (const TCreated& Entry : Created) {
+    for (const TStoredProperty& Property : Entry.Stored->Properties) {
+      ApplyProperty(*Entry.Component, Property);
+    }
+  }
+}
+
+std::string WriteComponentRes(const TComponent& Root) {
+  std::string Out;
+  WriteObject(Root, "", Out);
+  return Out;
+}
+
+}  // namespace quorlin

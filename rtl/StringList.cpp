@@ -1,0 +1,96 @@
+#include "StringList.h"
+
+#include <new>
+
+#include "Exceptions.h"
+#include "Format.h"
+#include "RtlConsts.h"
+
+namespace quorlin {
+
+void TStrings::SetText(std::string_view Value) {
+  BeginUpdate();
+  try {
+    Clear();
+    size_t P = 0;
+    while (P < Value.size()) {
+      size_t Start = P;
+      while (P < Value.size() && Value[P] != '\r' && Value[P] != '\n') ++P;
+      Add(Value.substr(Start, P - Start));
+      if (P < Value.size() && Value[P] == '\r') {
+        ++P;
+        if (P < Value.size() && Value[P] == '\n') ++P;
+      } else if (P < Value.size()) {
+        ++P;  // a lone LF
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+std::string TStrings::GetText() const {
+  std::string Text;
+  int32_t Count = GetCount();
+  for (int32_t I = 0; I < Count; ++I) {
+    Text.append(GetStrings(I));
+    Text.append("\r\n");
+  }
+  return Text;
+}
+
+void TStrings::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedInUpdate) {
+    FChangedInUpdate = false;
+    if (FOnChange) FOnChange(this);
+  }
+}
+
+void TStrings::Changed() {
+  if (FUpdateCount > 0) {
+    FChangedInUpdate = true;
+  } else if (FOnChange) {
+    FOnChange(this);
+  }
+}
+
+const std::string& TStringList::GetStrings(int32_t Index) const {
+  if (Index < 0 || Index >= GetCount()) throw EStringListError(Format(SListIndexError, {Index}));
+  return FList[static_cast<size_t>(Index)];
+}
+
+int32_t TStringList::Add(std::string_view S) {
+  if (static_cast<int64_t>(FList.size()) >= MaxListSize) {
+    throw EStringListError(Format(SListCapacityError, {static_cast<int64_t>(FList.size()) + 1}));
+  }
+  try {
+    FList.emplace_back(S);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+  Changed();
+  return GetCount() - 1;
+}
+
+void TStringList::Clear() {
+  bool WasEmpty = FList.empty();
+  std::vector<std::string>().swap(FList);  // gives back the room of a large list, too
+  if (!WasEmpty) Changed();
+}
+
+void TStringList::SetCapacity(int64_t NewCapacity) {
+  if (NewCapacity < GetCount() || NewCapacity > MaxListSize) {
+    throw EStringListError(Format(SListCapacityError, {NewCapacity}));
+  }
+  try {
+    FList.reserve(static_cast<size_t>(NewCapacity));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+}
+
+}  // namespace quorlin

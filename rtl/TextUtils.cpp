@@ -1,0 +1,106 @@
+#include "TextUtils.h"
+
+#include <vector>
+
+namespace quorlin {
+
+std::string_view TrimView(std::string_view S) noexcept {
+  size_t First = 0;
+  size_t Last = S.size();
+  while (First < Last && static_cast<unsigned char>(S[First]) <= ' ') ++First;
+  while (Last > First && static_cast<unsigned char>(S[Last - 1]) <= ' ') --Last;
+  return S.substr(First, Last - First);
+}
+
+std::string Trim(std::string_view S) { return std::string(TrimView(S)); }
+
+namespace {
+
+// Finds every occurrence of a non-empty Pattern in S, left to right and without overlaps, in
+// time linear in both (Knuth-Morris-Pratt), and calls OnMatch with the position of each.
+template <class F>
+void ForEachMatch(std::string_view S, std::string_view Pattern, F OnMatch) {
+  if (Pattern.size() == 1) {
+    for (size_t Hit = S.find(Pattern[0]); Hit != std::string_view::npos;
+         Hit = S.find(Pattern[0], Hit + 1)) {
+      OnMatch(Hit);
+    }
+    return;
+  }
+  std::vector<size_t> Border(Pattern.size(), 0);
+  for (size_t I = 1, K = 0; I < Pattern.size(); ++I) {
+    while (K > 0 && Pattern[I] != Pattern[K]) K = Border[K - 1];
+    if (Pattern[I] == Pattern[K]) ++K;
+    Border[I] = K;
+  }
+  for (size_t I = 0, K = 0; I < S.size(); ++I) {
+    while (K > 0 && S[I] != Pattern[K]) K = Border[K - 1];
+    if (S[I] == Pattern[K]) ++K;
+    if (K == Pattern.size()) {
+      OnMatch(I + 1 - K);
+      K = 0;  // no overlaps: matching starts afresh after this occurrence
+    }
+  }
+}
+
+}  // namespace
+
+std::string StringReplace(std::string_view S, std::string_view OldPattern,
+                          std::string_view NewPattern) {
+  if (OldPattern.empty()) return std::string(S);
+  std::string Out;
+  Out.reserve(S.size());
+  size_t Start = 0;
+  ForEachMatch(S, OldPattern, [&](size_t Hit) {
+    Out.append(S.substr(Start, Hit - Start));
+    Out.append(NewPattern);
+    Start = Hit + OldPattern.size();
+  });
+  Out.append(S.substr(Start));
+  return Out;
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at S[I], or 0 if the byte there starts none.
+size_t SequenceLength(std::string_view S, size_t I) noexcept {
+  auto Byte = [&](size_t K) { return static_cast<unsigned char>(S[K]); };
+  auto IsTail = [&](size_t K) { return K < S.size() && (Byte(K) & 0xC0) == 0x80; };
+  unsigned char Lead = Byte(I);
+  if (Lead < 0x80) return 1;
+  if (Lead >= 0xC2 && Lead <= 0xDF) return IsTail(I + 1) ? 2 : 0;
+  if (Lead >= 0xE0 && Lead <= 0xEF) {
+    if (!IsTail(I + 1) || !IsTail(I + 2)) return 0;
+    unsigned char Second = Byte(I + 1);
+    if (Lead == 0xE0 && Second < 0xA0) return 0;   // overlong
+    if (Lead == 0xED && Second >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (Lead >= 0xF0 && Lead <= 0xF4) {
+    if (!IsTail(I + 1) || !IsTail(I + 2) || !IsTail(I + 3)) return 0;
+    unsigned char Second = Byte(I + 1);
+    if (Lead == 0xF0 && Second < 0x90) return 0;  // overlong
+    if (Lead == 0xF4 && Second >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+size_t Utf16Length(std::string_view S) noexcept {
+  size_t Units = 0;
+  for (size_t I = 0; I < S.size();) {
+    size_t N = SequenceLength(S, I);
+    if (N == 0) {
+      Units += 1;
+      I += 1;
+    } else {
+      Units += N == 4 ? 2 : 1;
+      I += N;
+    }
+  }
+  return Units;
+}
+
+}  // namespace quorlin

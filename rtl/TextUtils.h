@@ -1,0 +1,24 @@
+// Text operations of the run-time library. Texts are UTF-8; each operation runs in time linear
+// in its input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+// S without the characters up to and including U+0020 (space and control characters) at
+// both ends.
+std::string_view TrimView(std::string_view S) noexcept;
+std::string Trim(std::string_view S);
+
+// S with every occurrence of OldPattern, found left to right without overlaps, replaced by
+// NewPattern. An empty OldPattern matches nothing.
+std::string StringReplace(std::string_view S, std::string_view OldPattern,
+                          std::string_view NewPattern);
+
+// The length of S counted in UTF-16 code units: a character above U+FFFF counts two, each
+// byte that is not part of a well-formed UTF-8 sequence counts one.
+size_t Utf16Length(std::string_view S) noexcept;
+
+}  // namespace quorlin
