@@ -1,0 +1,110 @@
+// Runs the built quorlin program as a child process with chosen standard handles and collects
+// what it writes and how it ends, for the end-to-end tests.
+//
+// The program is started with fork and execv, never through a shell, so every argv element
+// reaches it unchanged. Every wait is bounded: a child that outlives its deadline is killed with
+// SIGKILL and the result says so (TimedOut), so a hang fails a test instead of hanging ctest.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlin_test {
+
+// Where the child's standard input comes from.
+struct TStdin {
+  enum class TKind {
+    DevNull,   // /dev/null: at once the end of input
+    Bytes,     // a pipe holding Data, its writing end closed before the child starts
+    OpenPipe,  // an empty pipe whose writing end the test keeps (TProcess::WriteStdin/CloseStdin)
+    Closed,    // no file descriptor 0 at all
+    Path,      // the file or directory at Data, opened read-only
+  };
+  TKind Kind = TKind::DevNull;
+  std::string Data;
+
+  static TStdin DevNull() { return {TKind::DevNull, {}}; }
+  // REQUIRES: Bytes.size() fits a pipe buffer (a few KiB), so the write never blocks.
+  static TStdin FromBytes(std::string Bytes) { return {TKind::Bytes, std::move(Bytes)}; }
+  static TStdin OpenPipe() { return {TKind::OpenPipe, {}}; }
+  static TStdin Closed() { return {TKind::Closed, {}}; }
+  static TStdin FromPath(std::string Path) { return {TKind::Path, std::move(Path)}; }
+};
+
+// Where the child's standard output goes.
+enum class TStdout {
+  Capture,     // a pipe that the runner reads
+  Closed,      // no file descriptor 1 at all
+  ReadOnly,    // /dev/null opened for reading only
+  DevFull,     // /dev/full: every write fails with ENOSPC
+  BrokenPipe,  // a pipe whose reading end is closed before the child starts
+};
+
+// How a child ended and what it wrote. Standard error is always captured.
+struct TRunResult {
+  bool TimedOut = false;  // it outlived its deadline and was killed with SIGKILL
+  bool Signaled = false;  // it was ended by a signal (TermSignal); ExitStatus is then -1
+  int TermSignal = 0;
+  int ExitStatus = -1;
+  std::string Out;  // empty unless standard output was TStdout::Capture
+  std::string Err;
+
+  // Exited by itself with Status, neither killed nor timed out.
+  bool ExitedWith(int Status) const { return !TimedOut && !Signaled && ExitStatus == Status; }
+};
+
+// A generous bound for a whole run; the program is slower under sanitizers.
+inline constexpr std::chrono::milliseconds kRunTimeout{10000};
+
+// One running child. Not copyable; the destructor kills and reaps a child still running.
+class TProcess {
+ public:
+  // Starts Binary with argv[0] = Binary and then Args. Raises std::runtime_error when the
+  // handles cannot be set up or the process cannot be created.
+  TProcess(const std::string& Binary, const std::vector<std::string>& Args, const TStdin& In,
+           TStdout Out);
+  ~TProcess();
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
+
+  // Collects output for Period and tells whether the child is still running afterwards.
+  bool StillRunningAfter(std::chrono::milliseconds Period);
+  // What the child has written to standard output so far (TStdout::Capture).
+  const std::string& OutSoFar() const { return FResult.Out; }
+
+  // Writes to the child's standard input. REQUIRES: started with TStdin::OpenPipe and not
+  // yet closed. A child that has gone is no error (SIGPIPE is ignored by the runner).
+  void WriteStdin(std::string_view Bytes);
+  // Closes the test's writing end of the pipe, which is the end of input for the child.
+  void CloseStdin();
+  // The bytes still waiting in the standard input pipe, not read by the child
+  // (TStdin::FromBytes only; the runner keeps the reading end to ask).
+  size_t UnreadStdinBytes() const;
+
+  // Waits for the child to end, collecting its output, at most Timeout; then kills it.
+  TRunResult Wait(std::chrono::milliseconds Timeout = kRunTimeout);
+
+ private:
+  void Pump(std::chrono::steady_clock::time_point Deadline, bool UntilExit);
+  bool Reap(bool Block);
+  void KillAndReap();
+
+  int FPid = -1;
+  bool FReaped = false;
+  int FStdinWrite = -1;  // OpenPipe: the test's writing end
+  int FStdinRead = -1;   // Bytes: a copy of the reading end, kept to count unread bytes
+  int FOutRead = -1;
+  int FErrRead = -1;
+  TRunResult FResult;
+};
+
+// Runs the program to its end: the common case of the tests.
+TRunResult RunQuorlin(const std::vector<std::string>& Args, const TStdin& In = TStdin::DevNull(),
+                      TStdout Out = TStdout::Capture);
+
+// Lines joined with CR LF after each, the form the program writes.
+std::string CrLfLines(const std::vector<std::string>& Lines);
+
+}  // namespace quorlin_test
