@@ -30,9 +30,9 @@ class TFormatArg {
   bool FUnsigned = false;
 };
 
-// Fills the %s and %d placeholders of Fmt with Args, in order. A placeholder without an
-// argument, or a conversion of the wrong kind, is written as the argument's natural text
-// (numbers in decimal, texts as they are); a missing argument leaves the placeholder as it is.
+// Fills the %s and %d placeholders of Fmt with Args, in order; each argument is written as its
+// natural text (numbers in decimal, texts as they are), whichever of the two placeholders it
+// fills. A placeholder left without an argument stays as it is, and so does any other "%".
 std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args);
 
 }  // namespace quorlin

@@ -8,8 +8,10 @@ namespace quorlin {
 
 int32_t IdStrToInt(std::string_view S) { return StrToInt(TrimView(S)); }
 
-std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) noexcept {
-  size_t Hit = ADelim.empty() ? std::string_view::npos : AInput.find(ADelim);
+std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) {
+  size_t Hit = ADelim.empty() ? std::string_view::npos
+               : ADelim.size() == 1 ? AInput.find(ADelim[0])
+                                    : FindText(AInput, ADelim);
   std::string_view Piece = AInput.substr(0, Hit);
   AInput = Hit == std::string_view::npos ? std::string_view() : AInput.substr(Hit + ADelim.size());
   return Piece;
@@ -22,8 +24,9 @@ std::string Fetch(std::string& AInput, std::string_view ADelim) {
   return Piece;
 }
 
-size_t IdPos(std::string_view ASubStr, std::string_view S) noexcept {
-  size_t Hit = S.find(ASubStr);
+size_t IdPos(std::string_view ASubStr, std::string_view S) {
+  if (ASubStr.empty()) return 0;
+  size_t Hit = FindText(S, ASubStr);
   return Hit == std::string_view::npos ? 0 : Hit + 1;
 }
 

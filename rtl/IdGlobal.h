@@ -21,10 +21,11 @@ int32_t IdStrToInt(std::string_view S);
 // AInput what follows it. Without an occurrence the whole of AInput is returned and AInput
 // becomes empty.
 std::string Fetch(std::string& AInput, std::string_view ADelim);
-std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) noexcept;
+std::string_view FetchView(std::string_view& AInput, std::string_view ADelim);
 
-// The 1-based position of the first occurrence of ASubStr in S, 0 when there is none.
-size_t IdPos(std::string_view ASubStr, std::string_view S) noexcept;
+// The 1-based position of the first occurrence of ASubStr in S, 0 when there is none or
+// ASubStr is empty.
+size_t IdPos(std::string_view ASubStr, std::string_view S);
 
 // Format with fixed English settings, whatever the process's locale.
 inline std::string IdFormat(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {

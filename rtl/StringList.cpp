@@ -8,10 +8,28 @@
 
 namespace quorlin {
 
+namespace {
+
+// The number of lines SetText makes of Value.
+int64_t CountLines(std::string_view Value) noexcept {
+  int64_t Ends = 0;
+  for (size_t P = 0; P < Value.size(); ++P) {
+    if (Value[P] == '\n' || (Value[P] == '\r' && (P + 1 == Value.size() || Value[P + 1] != '\n'))) {
+      ++Ends;
+    }
+  }
+  bool EndsWithLineEnd = !Value.empty() && (Value.back() == '\n' || Value.back() == '\r');
+  return Ends + (Value.empty() || EndsWithLineEnd ? 0 : 1);
+}
+
+}  // namespace
+
 void TStrings::SetText(std::string_view Value) {
   BeginUpdate();
   try {
     Clear();
+    int64_t Lines = CountLines(Value);
+    if (Lines > GetCapacity()) SetCapacity(Lines);
     size_t P = 0;
     while (P < Value.size()) {
       size_t Start = P;

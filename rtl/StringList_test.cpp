@@ -1,1 +1,374 @@
+#include "StringList.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Exceptions.h"
+#include "TextUtils.h"
+
+namespace quorlin {
+namespace {
+
+std::vector<std::string> Lines(const TStrings& List) {
+  std::vector<std::string> Out;
+  for (int32_t I = 0; I < List.GetCount(); ++I) Out.push_back(List.GetStrings(I));
+  return Out;
+}
+
+// Counts the OnChange calls of a list and checks that the list is the sender.
+struct TChangeCounter {
+  explicit TChangeCounter(TStrings& AList) : List(AList) {
+    List.SetOnChange([this](TObject* Sender) {
+      EXPECT_EQ(Sender, &List);
+      ++Count;
+    });
+  }
+  TStrings& List;
+  int Count = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// SetText
+
+struct TSplitCase {
+  std::string_view Text;
+  std::vector<std::string> Expected;
+  const char* What;
+};
+
+const TSplitCase SplitCases[] = {
+    {"", {}, "empty text gives no lines"},
+    {"abc", {"abc"}, "one line without a line end"},
+    {"a\r\nb", {"a", "b"}, "CR LF"},
+    {"a\rb", {"a", "b"}, "lone CR"},
+    {"a\nb", {"a", "b"}, "lone LF"},
+    {"a\n\rb", {"a", "", "b"}, "LF CR is two line ends around an empty line"},
+    {"a\r\n", {"a"}, "a trailing CR LF opens no line"},
+    {"a\r", {"a"}, "a trailing CR opens no line"},
+    {"a\n", {"a"}, "a trailing LF opens no line"},
+    {"\r\n", {""}, "one CR LF is one empty line"},
+    {"\r", {""}, "one CR is one empty line"},
+    {"\n", {""}, "one LF is one empty line"},
+    {"\n\r", {"", ""}, "LF CR alone is two empty lines"},
+    {"\r\n\r\n", {"", ""}, "two CR LF"},
+    {"\r\r\n", {"", ""}, "CR then CR LF"},
+    {"\r\n\n", {"", ""}, "CR LF then LF"},
+    {"a\r\n\r\nb", {"a", "", "b"}, "empty line between CR LF pairs"},
+    {"a\r\nb\r\n\r\n", {"a", "b", ""}, "empty last line before the final line end"},
+    {"\r\nb", {"", "b"}, "empty first line"},
+    {"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "", "e"}, "all line ends mixed"},
+    {" a \r\n\tb\t", {" a ", "\tb\t"}, "blanks are kept"},
+    {std::string_view("a\0b\nc", 5), {std::string("a\0b", 3), "c"}, "NUL is no line end"},
+};
+
+TEST(StringListSetTextTest, CutsTheTextIntoLines) {
+  for (const TSplitCase& Case : SplitCases) {
+    TStringList List;
+    List.SetText(Case.Text);
+    EXPECT_EQ(Lines(List), Case.Expected) << Case.What;
+    EXPECT_EQ(List.GetCount(), static_cast<int32_t>(Case.Expected.size())) << Case.What;
+  }
+}
+
+struct TSegmentCase {
+  std::string_view Argument;
+  std::vector<std::string> Expected;
+};
+
+const TSegmentCase SegmentCases[] = {
+    {"192.168.1.1/24", {"192.168.1.1", "24"}},
+    {"a/b", {"a", "b"}},
+    {"a/", {"a"}},
+    {"a//b", {"a", "", "b"}},
+    {"/b", {"", "b"}},
+    {"a/b/c", {"a", "b", "c"}},
+    {"/", {""}},
+    {"//", {"", ""}},
+    {"a", {"a"}},
+};
+
+TEST(StringListSetTextTest, SegmentsOfATextSplitAtSlash) {
+  // Splitting a text at a character: replace it by CR LF, then take the lines.
+  for (const TSegmentCase& Case : SegmentCases) {
+    TStringList List;
+    List.SetText(StringReplace(Case.Argument, "/", "\r\n"));
+    EXPECT_EQ(Lines(List), Case.Expected) << "argument: \"" << Case.Argument << "\"";
+  }
+}
+
+TEST(StringListSetTextTest, EmptiesTheListFirst) {
+  TStringList List;
+  List.Add("old 1");
+  List.Add("old 2");
+  List.SetText("new");
+  EXPECT_EQ(Lines(List), std::vector<std::string>{"new"});
+  List.SetText("");
+  EXPECT_EQ(List.GetCount(), 0);
+}
+
+TEST(StringListSetTextTest, TellsObserversOnceForTheWholeText) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.SetText("a\r\nb\r\nc");
+  EXPECT_EQ(Changes.Count, 1);
+  List.SetText("x");  // empties and refills
+  EXPECT_EQ(Changes.Count, 2);
+}
+
+TEST(StringListSetTextTest, EmptyTextOnEmptyListChangesNothing) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.SetText("");
+  EXPECT_EQ(Changes.Count, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GetText, Add, GetStrings
+
+TEST(StringListGetTextTest, EveryLineFollowedByCrLf) {
+  TStringList List;
+  EXPECT_EQ(List.GetText(), "");
+  List.Add("a");
+  EXPECT_EQ(List.GetText(), "a\r\n");
+  List.Add("");
+  List.Add("c");
+  EXPECT_EQ(List.GetText(), "a\r\n\r\nc\r\n");
+}
+
+TEST(StringListGetTextTest, RoundTripsThroughSetText) {
+  for (std::string_view Text : {"a\r\nb\r\n", "\r\n", "a\r\n\r\n\r\nb\r\n", "x\r\n"}) {
+    TStringList List;
+    List.SetText(Text);
+    EXPECT_EQ(List.GetText(), Text);
+  }
+}
+
+TEST(StringListTest, AddAppendsAndReturnsTheIndex) {
+  TStringList List;
+  EXPECT_EQ(List.GetCount(), 0);
+  EXPECT_EQ(List.Add("zero"), 0);
+  EXPECT_EQ(List.Add(""), 1);
+  EXPECT_EQ(List.Add("two"), 2);
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"zero", "", "two"}));
+}
+
+TEST(StringListTest, GetStringsOutOfRangeRaisesEStringListError) {
+  TStringList List;
+  List.Add("a");
+  List.Add("b");
+  struct TCase {
+    int32_t Index;
+    std::string_view Message;
+  };
+  const TCase Cases[] = {
+      {-1, "List index out of bounds (-1)"},
+      {2, "List index out of bounds (2)"},
+      {100, "List index out of bounds (100)"},
+      {INT32_MIN, "List index out of bounds (-2147483648)"},
+      {INT32_MAX, "List index out of bounds (2147483647)"},
+  };
+  for (const TCase& Case : Cases) {
+    try {
+      List.GetStrings(Case.Index);
+      ADD_FAILURE() << "index " << Case.Index << " accepted";
+    } catch (const EStringListError& E) {
+      EXPECT_STREQ(E.ClassName(), "EStringListError");
+      EXPECT_EQ(E.Message(), Case.Message);
+    }
+  }
+  EXPECT_EQ(List.GetStrings(0), "a");
+  EXPECT_EQ(List.GetStrings(1), "b");
+
+  TStringList Empty;
+  EXPECT_THROW(Empty.GetStrings(0), EStringListError);
+}
+
+TEST(StringListTest, ClearEmptiesAndTellsOnlyWhenSomethingWasThere) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.Clear();
+  EXPECT_EQ(Changes.Count, 0);
+  List.Add("a");
+  EXPECT_EQ(Changes.Count, 1);
+  List.Clear();
+  EXPECT_EQ(List.GetCount(), 0);
+  EXPECT_EQ(Changes.Count, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SetCapacity
+
+TEST(StringListCapacityTest, ReservesRoomWithoutChangingTheLines) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.Add("a");
+  List.SetCapacity(1000);
+  EXPECT_GE(List.GetCapacity(), 1000);
+  EXPECT_EQ(Lines(List), std::vector<std::string>{"a"});
+  List.SetCapacity(1);  // equal to the count is allowed
+  EXPECT_EQ(Lines(List), std::vector<std::string>{"a"});
+  EXPECT_EQ(Changes.Count, 1);  // only the Add
+  TStringList Empty;
+  Empty.SetCapacity(0);
+  EXPECT_EQ(Empty.GetCount(), 0);
+}
+
+TEST(StringListCapacityTest, RefusesCapacityOutOfBoundsAndKeepsTheList) {
+  struct TCase {
+    int64_t Capacity;
+    std::string_view Message;
+  };
+  const TCase Cases[] = {
+      {2, "List capacity out of bounds (2)"},  // below the count of 3
+      {0, "List capacity out of bounds (0)"},
+      {-1, "List capacity out of bounds (-1)"},
+      {INT32_MIN, "List capacity out of bounds (-2147483648)"},
+      {int64_t{INT32_MAX} + 1, "List capacity out of bounds (2147483648)"},
+      {int64_t{4294967296LL}, "List capacity out of bounds (4294967296)"},
+      {INT64_MAX, "List capacity out of bounds (9223372036854775807)"},
+      {INT64_MIN, "List capacity out of bounds (-9223372036854775808)"},
+  };
+  for (const TCase& Case : Cases) {
+    TStringList List;
+    List.SetText("a\r\nb\r\nc");
+    List.SetCapacity(10);
+    const int64_t CapacityBefore = List.GetCapacity();
+    TChangeCounter Changes(List);
+    try {
+      List.SetCapacity(Case.Capacity);
+      ADD_FAILURE() << "capacity " << Case.Capacity << " accepted";
+    } catch (const EStringListError& E) {
+      EXPECT_STREQ(E.ClassName(), "EStringListError");
+      EXPECT_EQ(E.Message(), Case.Message);
+    }
+    EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b", "c"})) << Case.Capacity;
+    EXPECT_EQ(List.GetCapacity(), CapacityBefore) << Case.Capacity;
+    EXPECT_EQ(Changes.Count, 0) << Case.Capacity;
+  }
+}
+
+TEST(StringListCapacityTest, NegativeCapacityOfEmptyListIsRefused) {
+  // A signed 32-bit count of 2^31 arrives as -2147483648: an empty list refuses it too.
+  TStringList List;
+  try {
+    List.SetCapacity(static_cast<int32_t>(static_cast<uint32_t>(1u) << 31));
+    FAIL() << "accepted";
+  } catch (const EStringListError& E) {
+    EXPECT_EQ(E.Message(), "List capacity out of bounds (-2147483648)");
+  }
+  EXPECT_EQ(List.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BeginUpdate, EndUpdate
+
+TEST(StringListUpdateTest, EveryChangeOutsideABracketIsTold) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.Add("a");
+  List.Add("b");
+  List.Add("c");
+  EXPECT_EQ(Changes.Count, 3);
+}
+
+TEST(StringListUpdateTest, ABracketTellsOnceWhenItCloses) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  for (int I = 0; I < 100; ++I) List.Add("x");
+  List.Clear();
+  List.Add("y");
+  EXPECT_EQ(Changes.Count, 0);
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListUpdateTest, ABracketWithoutChangeTellsNothing) {
+  TStringList List;
+  List.Add("a");
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  EXPECT_EQ(List.GetStrings(0), "a");
+  List.SetCapacity(50);
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 0);
+}
+
+TEST(StringListUpdateTest, NestedBracketsTellOnceAtTheOutermost) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  List.Add("a");
+  List.BeginUpdate();
+  List.Add("b");
+  List.BeginUpdate();
+  List.SetText("c\r\nd");
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 0);
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 0);
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListUpdateTest, ChangeInAnInnerBracketIsToldAtTheOutermost) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  List.BeginUpdate();
+  List.Add("a");
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 0);
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListUpdateTest, EachBracketReportsOnlyItsOwnChanges) {
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  List.Add("a");
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 1);
+  // A later bracket without change tells nothing: the earlier change is not told twice.
+  List.BeginUpdate();
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 1);
+  // After the bracket, changes are told one by one again.
+  List.Add("b");
+  List.Add("c");
+  EXPECT_EQ(Changes.Count, 3);
+}
+
+TEST(StringListUpdateTest, FailedSetCapacityInsideABracketStillClosesCleanly) {
+  // The pattern of filling a list: open the bracket, reserve room, close on every path.
+  TStringList List;
+  TChangeCounter Changes(List);
+  List.BeginUpdate();
+  try {
+    List.SetCapacity(-2147483648LL);
+    ADD_FAILURE() << "accepted";
+  } catch (const EStringListError&) {
+  }
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 0);
+  EXPECT_EQ(List.GetCount(), 0);
+  List.Add("a");  // the bracket is closed: told at once
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListUpdateTest, NoHandlerNoCall) {
+  TStringList List;
+  List.BeginUpdate();
+  List.Add("a");
+  EXPECT_NO_THROW(List.EndUpdate());
+  EXPECT_NO_THROW(List.Add("b"));
+  EXPECT_EQ(List.GetCount(), 2);
+}
+
+}  // namespace
+}  // namespace quorlin

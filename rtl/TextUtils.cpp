@@ -45,6 +45,15 @@ void ForEachMatch(std::string_view S, std::string_view Pattern, F OnMatch) {
 
 }  // namespace
 
+size_t FindText(std::string_view S, std::string_view Pattern) {
+  if (Pattern.empty()) return 0;
+  size_t First = std::string_view::npos;
+  ForEachMatch(S, Pattern, [&](size_t Hit) {
+    if (First == std::string_view::npos) First = Hit;
+  });
+  return First;
+}
+
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern) {
   if (OldPattern.empty()) return std::string(S);

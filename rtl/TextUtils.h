@@ -12,6 +12,10 @@ namespace quorlin {
 std::string_view TrimView(std::string_view S) noexcept;
 std::string Trim(std::string_view S);
 
+// The position of the first occurrence of Pattern in S, std::string_view::npos when there is
+// none; 0 for an empty Pattern. Linear in both, whatever the pattern.
+size_t FindText(std::string_view S, std::string_view Pattern);
+
 // S with every occurrence of OldPattern, found left to right without overlaps, replaced by
 // NewPattern. An empty OldPattern matches nothing.
 std::string StringReplace(std::string_view S, std::string_view OldPattern,

@@ -1,0 +1,176 @@
+// The program run in-process: very large arguments, and consoles that fail at chosen points.
+#include "QuorlinRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+#include "MemoryConsole.h"
+
+namespace quorlin {
+namespace {
+
+constexpr size_t kMiB = 1 << 20;
+
+struct TRun {
+  int Status;
+  std::string Output;
+  std::string Error;
+};
+
+TRun RunInProcess(std::vector<std::string> Args, std::string_view Input = {}) {
+  Args.insert(Args.begin(), "quorlin");
+  TMemoryConsole Console(Input);
+  int Status = RunQuorlin(TParams(std::move(Args)), Console);
+  return {Status, Console.Output(), Console.Error()};
+}
+
+std::string Lines(std::initializer_list<std::string_view> Lines) {
+  std::string Text;
+  for (std::string_view Line : Lines) {
+    Text.append(Line);
+    Text.append("\r\n");
+  }
+  return Text;
+}
+
+std::string InvalidIp(const std::string& Text) {
+  return Lines({" ", "EIdException: The string " + Text + " does not translate into a valid IP."});
+}
+
+// The report of 192.168.1.1/24 after its IP line.
+const std::string kReportAfterIpLine = Lines({
+    " Mask:  255.255.255.0               ",
+    "-----------------------------------",
+    "      Network: | 192.168.1.0/24     ",
+    " First usable: |    192.168.1.1",
+    "  Last usable: |    192.168.1.254",
+    "    Broadcast: | 192.168.1.255",
+    "-----------------------------------",
+    "IP all(usage): | 256 (254)",
+    "Private IP",
+});
+
+TEST(LargeArgumentTest, RefusedAddressesNameTheWholeText) {
+  const std::string Digits(kMiB, '7');
+  const std::string Dots(kMiB, '.');
+  const std::string Spaces(kMiB, ' ');
+  struct {
+    std::string Argument;
+    std::string Expected;
+  } Cases[] = {
+      {std::string(kMiB, '/'), InvalidIp("")},  // a million empty segments, the first one used
+      {Dots, InvalidIp(Dots)},
+      {Digits, InvalidIp(Digits)},
+      {Spaces, InvalidIp(Spaces)},
+      {"192.168.1.1/" + std::string(kMiB, '/'), Lines({" ", "EConvertError: '' is not a valid integer value"})},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Argument.substr(0, 16));
+    TRun Result = RunInProcess({Case.Argument});
+    EXPECT_EQ(Result.Status, 0);
+    EXPECT_EQ(Result.Output, Case.Expected);
+  }
+}
+
+TEST(LargeArgumentTest, SpacesAroundTheAddressAreTrimmedButShownAsWritten) {
+  const std::string Address = std::string(kMiB, ' ') + "192.168.1.1";
+  TRun Result = RunInProcess({Address + "/24"});
+  EXPECT_EQ(Result.Status, 0);
+  EXPECT_EQ(Result.Output, Lines({" ", "-----------------------------------",
+                                  "   IP:  " + Address + "/24"}) +
+                               kReportAfterIpLine);
+}
+
+TEST(LargeArgumentTest, SpacesAroundTheMaskAreTrimmed) {
+  TRun Result = RunInProcess({"192.168.1.1/" + std::string(kMiB, ' ') + "255.255.255.0"});
+  EXPECT_EQ(Result.Output, Lines({" ", "-----------------------------------",
+                                  "   IP:  192.168.1.1/24              "}) +
+                               kReportAfterIpLine);
+}
+
+// A console whose output fails with a chosen code from a chosen write on.
+class TFailingConsole final : public TConsole {
+ public:
+  TFailingConsole(int FailFromWrite, bool FailFlush, int Code)
+      : FFailFromWrite(FailFromWrite), FFailFlush(FailFlush), FCode(Code) {}
+  void Writeln(std::string_view Line) override {
+    if (FFailFromWrite >= 0 && FWrites++ >= FFailFromWrite) throw EInOutError(FCode);
+    Output.append(Line).append("\r\n");
+  }
+  void Flush() override {
+    if (FFailFlush) throw EInOutError(FCode);
+  }
+  void Readln() override {}
+  void WriteError(std::string_view Text) noexcept override { Error.append(Text); }
+
+  std::string Output;
+  std::string Error;
+
+ private:
+  int FFailFromWrite;
+  bool FFailFlush;
+  int FCode;
+  int FWrites = 0;
+};
+
+const std::regex kUnhandledReport(
+    "Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\nI/O error 28\\.\r\n");
+
+TEST(ConsoleFailureTest, AnOutputThatNeverWorksIsReportedOnStandardError) {
+  for (const char* Argument : {"", "192.168.1.1/24", "192.168.1.1//24"}) {
+    SCOPED_TRACE(Argument);
+    TFailingConsole Console(0, false, 28);
+    EXPECT_EQ(RunQuorlin(TParams({"/usr/local/bin/quorlin", Argument}), Console), 1);
+    EXPECT_TRUE(std::regex_match(Console.Error, kUnhandledReport)) << Console.Error;
+  }
+}
+
+TEST(ConsoleFailureTest, AFailedLastBlockIsNotLost) {
+  TFailingConsole Console(-1, true, 28);
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
+  EXPECT_TRUE(std::regex_match(Console.Error, kUnhandledReport)) << Console.Error;
+}
+
+TEST(ConsoleFailureTest, AWriteThatFailsMidReportEndsInTheErrorLine) {
+  // The failing write ends the run; the error line itself goes out.
+  class TFailOnce final : public TConsole {
+   public:
+    void Writeln(std::string_view Line) override {
+      if (++Writes == 4) throw EInOutError(28);
+      Output.append(Line).append("\r\n");
+    }
+    void Flush() override {}
+    void Readln() override { ++Reads; }
+    void WriteError(std::string_view) noexcept override { ErrorWritten = true; }
+    int Writes = 0;
+    int Reads = 0;
+    bool ErrorWritten = false;
+    std::string Output;
+  } Console;
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24", "-p"}), Console), 0);
+  EXPECT_EQ(Console.Output, Lines({" ", "-----------------------------------",
+                                   "   IP:  192.168.1.1/24              ",
+                                   "EInOutError: I/O error 28"}));
+  EXPECT_EQ(Console.Reads, 0);  // the error path skips the pause
+  EXPECT_FALSE(Console.ErrorWritten);
+}
+
+TEST(ConsoleFailureTest, AFailedPauseReadEndsInTheErrorLine) {
+  class TUnreadable final : public TConsole {
+   public:
+    void Writeln(std::string_view Line) override { Output.append(Line).append("\r\n"); }
+    void Flush() override {}
+    void Readln() override { throw EInOutError(21); }
+    void WriteError(std::string_view) noexcept override {}
+    std::string Output;
+  } Console;
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "1.2.3.4/0", "-p"}), Console), 0);
+  EXPECT_EQ(Console.Output, Lines({" ", "------", "Error Pref", "EInOutError: I/O error 21"}));
+}
+
+}  // namespace
+}  // namespace quorlin
