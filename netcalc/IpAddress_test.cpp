@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"  1  .  2  .  3  .  4  ", 0x01020304u},
         AcceptedCase{"1.2.3.4\r\n", 0x01020304u},
         AcceptedCase{"\x01" "1.2.3.4\x1f", 0x01020304u},
+        AcceptedCase{std::string_view("1.2.3.4\0", 8), 0x01020304u},
         // Leading zeros are decimal, never octal.
         AcceptedCase{"010.1.1.1", 0x0A010101u},
         AcceptedCase{"000.00.0255.0000000001", 0x0000FF01u},
@@ -106,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"1.2.3.--1", "'--1' is not a valid integer value"},
         RefusedCase{"1.2.3.1e2", "'1e2' is not a valid integer value"},
         RefusedCase{"1.2.3.$G", "'$G' is not a valid integer value"},
+        // Only characters up to U+0020 are trimmed: a no-break space (UTF-8 C2 A0) stays.
+        RefusedCase{"1.2.3.4\xC2\xA0", "'4\xC2\xA0' is not a valid integer value"},
+        RefusedCase{"\xC2\xA0" "1.2.3.4", "'\xC2\xA0" "1' is not a valid integer value"},
         // Beyond the signed 32-bit range, and nine significant hexadecimal digits.
         RefusedCase{"4294967296.0.0.0", "'4294967296' is not a valid integer value"},
         RefusedCase{"2147483648.0.0.0", "'2147483648' is not a valid integer value"},

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IdGlobal.h"
@@ -185,8 +186,8 @@ TEST_F(IpPropertyTest, SetBitChangesTheMatchingBitOfTheMatchingByte) {
   struct {
     uint8_t Index;
     uint32_t After;
-  } const Steps[] = {{31, 0x00000001u}, {7, 0x01000001u}, {8, 0x01800001u}, {23, 0x01810001u},
-                     {16, 0x01818001u}, {0, 0x81818001u}, {24, 0x81818081u}};
+  } const Steps[] = {{31, 0x00000001u}, {7, 0x01000001u}, {8, 0x01800001u}, {23, 0x01800101u},
+                     {16, 0x01808101u}, {0, 0x81808101u}, {24, 0x81808181u}};
   int Expected = 0;
   for (const auto& S : Steps) {
     Ip.SetBit(S.Index, true);
@@ -194,9 +195,9 @@ TEST_F(IpPropertyTest, SetBitChangesTheMatchingBitOfTheMatchingByte) {
     EXPECT_EQ(Changes, ++Expected) << "bit " << int{S.Index};
   }
   Ip.SetBit(31, false);
-  ExpectViews(Ip, 0x81818080u);
+  ExpectViews(Ip, 0x81808180u);
   Ip.SetBit(0, false);
-  ExpectViews(Ip, 0x01818080u);
+  ExpectViews(Ip, 0x01808180u);
   EXPECT_EQ(Changes, Expected + 2);
 
   Ip.SetBit(0, false);

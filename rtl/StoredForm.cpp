@@ -50,7 +50,7 @@ class TFormParser {
   explicit TFormParser(std::string_view Text) : FText(Text) {}
 
   std::unique_ptr<TStoredObject> ParseForm() {
-    if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"object"}));
+    if (!NextLine()) FormError(FLineNo > 0 ? FLineNo : 1, Format(SFormExpected, {"object"}));
     auto Root = ParseObject();
     if (NextLine()) FormError(FLineNo, Format(SFormExpected, {"end of form"}));
     return Root;
