@@ -28,10 +28,14 @@ struct TBestTime {
 
 inline double NanosecondsPer(benchmark::TimeUnit Unit) {
   switch (Unit) {
-    case benchmark::kNanosecond: return 1.0;
-    case benchmark::kMicrosecond: return 1e3;
-    case benchmark::kMillisecond: return 1e6;
-    case benchmark::kSecond: return 1e9;
+    case benchmark::kNanosecond:
+      return 1.0;
+    case benchmark::kMicrosecond:
+      return 1e3;
+    case benchmark::kMillisecond:
+      return 1e6;
+    case benchmark::kSecond:
+      return 1e9;
   }
   return 1.0;
 }
@@ -87,8 +91,8 @@ inline void PrintRatio(const TRecordingReporter& Reporter, const char* Label,
   const double Cpu = M->CpuNs / B->CpuNs;
   const double Real = M->RealNs / B->RealNs;
   std::printf("ratio %s: %.2f (target <= %.2f) %s  [cpu %.3f ms / %.3f ms; wall ratio %.2f]\n",
-              Label, Cpu, Target, Cpu <= Target ? "MET" : "MISSED", M->CpuNs / 1e6,
-              B->CpuNs / 1e6, Real);
+              Label, Cpu, Target, Cpu <= Target ? "MET" : "MISSED", M->CpuNs / 1e6, B->CpuNs / 1e6,
+              Real);
 }
 
 // Runs the registered benchmarks with Reporter, then Summary. The body of every bench main.

@@ -4,29 +4,25 @@
 //
 // Time: both sides are timed from an empty start to the full list; the list is destroyed with
 // the clock stopped. Memory: each side is built once more in a fresh child process (this
-// program run again with --memory-child=listip|plain), which reports the growth of its peak
-// resident set (getrusage ru_maxrss) and of its heap in use (mallinfo2) per line.
+// program run again with --memory-child=listip|plain, before any benchmark runs), which
+// reports the growth of its peak resident set (getrusage ru_maxrss, and VmHWM) and of its heap
+// in use (mallinfo2) per line.
 //
 // Each iteration takes about a second and half a gigabyte, so iterations are kept few.
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BenchSummary.h"
+#include "ChildProcess.h"
 #include "IdNetworkCalculator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -113,14 +109,29 @@ BENCHMARK(BM_PlainLoop_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 // --- memory, in a fresh process ---
 
 struct TMemoryGrowth {
-  long long MaxRssBytes;  // growth of the peak resident set
-  long long HeapBytes;    // growth of the heap in use, with the list alive
+  long long MaxRssBytes;  // growth of the peak resident set, by getrusage
+  long long HwmBytes;     // growth of the peak resident set, by VmHWM of /proc/self/status
+  long long HeapBytes;    // growth of the heap in use, with the list alive, by mallinfo2
 };
 
 long long MaxRssBytes() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
   return static_cast<long long>(Usage.ru_maxrss) * 1024;  // ru_maxrss is in KiB on Linux
+}
+
+// The peak resident set of this process image alone (ru_maxrss also keeps the peak of the
+// image before exec, which for a spawned child is its parent's).
+long long HighWaterMarkBytes() {
+  FILE* Status = std::fopen("/proc/self/status", "r");
+  if (Status == nullptr) return -1;
+  long long KiB = -1;
+  char Line[256];
+  while (std::fgets(Line, sizeof Line, Status) != nullptr) {
+    if (std::sscanf(Line, "VmHWM: %lld kB", &KiB) == 1) break;
+  }
+  std::fclose(Status);
+  return KiB < 0 ? -1 : KiB * 1024;
 }
 
 long long HeapInUse() {
@@ -131,6 +142,7 @@ long long HeapInUse() {
 // The child's side: builds one list, prints its growth, and exits.
 int MemoryChild(std::string_view Which) {
   const long long Rss0 = MaxRssBytes();
+  const long long Hwm0 = HighWaterMarkBytes();
   const long long Heap0 = HeapInUse();
   long long Heap1 = 0;
   if (Which == "listip") {
@@ -144,52 +156,37 @@ int MemoryChild(std::string_view Which) {
   } else {
     return 2;
   }
-  std::printf("%lld %lld\n", MaxRssBytes() - Rss0, Heap1 - Heap0);
+  std::printf("%lld %lld %lld\n", MaxRssBytes() - Rss0, HighWaterMarkBytes() - Hwm0, Heap1 - Heap0);
   return 0;
 }
 
 // Runs this program as a memory child for Which and reads what it reports.
 std::optional<TMemoryGrowth> MeasureInChild(const char* Which) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return std::nullopt;
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-  std::string Arg = std::string("--memory-child=") + Which;
-  char Self[] = "/proc/self/exe";
-  char* Argv[] = {Self, Arg.data(), nullptr};
-  pid_t Pid = 0;
-  const int Spawned = posix_spawn(&Pid, Self, &Actions, nullptr, Argv, environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  close(Pipe[1]);
-  std::string Out;
-  char Buffer[256];
-  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Out.append(Buffer, static_cast<size_t>(N));
-  close(Pipe[0]);
-  if (Spawned != 0) return std::nullopt;
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
+  std::optional<std::string> Out =
+      quorlin::bench::RunThisProgramWith(std::string("--memory-child=") + Which);
   TMemoryGrowth Growth{};
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 ||
-      std::sscanf(Out.c_str(), "%lld %lld", &Growth.MaxRssBytes, &Growth.HeapBytes) != 2) {
+  if (!Out || std::sscanf(Out->c_str(), "%lld %lld %lld", &Growth.MaxRssBytes, &Growth.HwmBytes,
+                          &Growth.HeapBytes) != 3) {
     return std::nullopt;
   }
   return Growth;
 }
 
-void PrintMemory(const char* Label, const char* Which, double Target) {
-  std::optional<TMemoryGrowth> Growth = MeasureInChild(Which);
+void PrintMemory(const char* Label, const std::optional<TMemoryGrowth>& Growth, double Target) {
   if (!Growth) {
     std::printf("memory %s: not measured (child failed)\n", Label);
     return;
   }
-  const double PeakPerLine = static_cast<double>(Growth->MaxRssBytes) / kLines;
-  const double HeapPerLine = static_cast<double>(Growth->HeapBytes) / kLines;
+  const double Lines = kLines;
+  const double PeakPerLine = static_cast<double>(Growth->MaxRssBytes) / Lines;
   std::printf("memory %s: peak RSS growth %.1f bytes/line (%.0f MiB)", Label, PeakPerLine,
               static_cast<double>(Growth->MaxRssBytes) / (1 << 20));
-  if (Target > 0) std::printf(" (target <= %.0f) %s", Target, PeakPerLine <= Target ? "MET" : "MISSED");
-  std::printf("; heap in use %.1f bytes/line\n", HeapPerLine);
+  if (Target > 0) {
+    std::printf(" (target <= %.0f) %s", Target, PeakPerLine <= Target ? "MET" : "MISSED");
+  }
+  std::printf("; VmHWM growth %.1f bytes/line; heap in use %.1f bytes/line\n",
+              static_cast<double>(Growth->HwmBytes) / Lines,
+              static_cast<double>(Growth->HeapBytes) / Lines);
 }
 
 }  // namespace
@@ -199,11 +196,14 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kChildFlag)) {
     return MemoryChild(std::string_view(argv[1]).substr(kChildFlag.size()));
   }
-  return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
+  // The children first, while this process is still small: a spawned child's ru_maxrss starts
+  // from its parent's peak.
+  const std::optional<TMemoryGrowth> ListIPGrowth = MeasureInChild("listip");
+  const std::optional<TMemoryGrowth> PlainGrowth = MeasureInChild("plain");
+  return quorlin::bench::RunAndSummarize(argc, argv, [&](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter, "ListIP/plain loop (10.0.0.0/8, 16777215 lines)",
-                               "BM_ListIP_Slash8", "BM_PlainLoop_Slash8",
-                               1.3);
-    PrintMemory("ListIP", "listip", 40);
-    PrintMemory("plain loop", "plain", 0);
+                               "BM_ListIP_Slash8", "BM_PlainLoop_Slash8", 1.3);
+    PrintMemory("ListIP", ListIPGrowth, 40);
+    PrintMemory("plain loop", PlainGrowth, 0);
   });
 }

@@ -38,6 +38,10 @@ void* CountedAlignedAlloc(std::size_t Size, std::align_val_t Align) {
   return std::aligned_alloc(A, (Size + A - 1) / A * A);
 }
 
+// Out of line, so that the compiler does not pair an inlined malloc of operator new with the
+// free of operator delete and take them for mismatched.
+[[gnu::noinline]] void CountedFree(void* P) noexcept { std::free(P); }
+
 }  // namespace
 
 // Every global allocation function, replaced so that each allocation is counted.
@@ -50,7 +54,9 @@ void* operator new[](std::size_t Size) {
   throw std::bad_alloc();
 }
 void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return CountedAlloc(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return CountedAlloc(Size); }
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+  return CountedAlloc(Size);
+}
 void* operator new(std::size_t Size, std::align_val_t Align) {
   if (void* P = CountedAlignedAlloc(Size, Align)) return P;
   throw std::bad_alloc();
@@ -59,14 +65,14 @@ void* operator new[](std::size_t Size, std::align_val_t Align) {
   if (void* P = CountedAlignedAlloc(Size, Align)) return P;
   throw std::bad_alloc();
 }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+void operator delete(void* P) noexcept { CountedFree(P); }
+void operator delete[](void* P) noexcept { CountedFree(P); }
+void operator delete(void* P, std::size_t) noexcept { CountedFree(P); }
+void operator delete[](void* P, std::size_t) noexcept { CountedFree(P); }
+void operator delete(void* P, std::align_val_t) noexcept { CountedFree(P); }
+void operator delete[](void* P, std::align_val_t) noexcept { CountedFree(P); }
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept { CountedFree(P); }
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { CountedFree(P); }
 
 namespace {
 
@@ -187,8 +193,8 @@ uint64_t AllocationsOfRefused() {
 
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
-    quorlin::bench::PrintRatio(Reporter, "StrToIP/inet_pton (1000000 canonical quads)", "BM_StrToIP",
-                               "BM_InetPton", 1.5);
+    quorlin::bench::PrintRatio(Reporter, "StrToIP/inet_pton (1000000 canonical quads)",
+                               "BM_StrToIP", "BM_InetPton", 1.5);
     if (const auto* Best = Reporter.Find("BM_StrToIP")) {
       std::printf("StrToIP: %.1f ns per text\n", Best->CpuNs / kTexts);
     }
@@ -203,9 +209,9 @@ int main(int argc, char** argv) {
     Texts();
     const bool Agree = SumStrToIP() == SumInetPton();
     const uint64_t Accepted = AllocationsOf(SumStrToIP);
-    std::printf("heap allocations of StrToIP on the accepted path: %llu over %zu texts (target 0) %s\n",
-                static_cast<unsigned long long>(Accepted), kTexts,
-                Accepted == 0 ? "MET" : "MISSED");
+    std::printf(
+        "heap allocations of StrToIP on the accepted path: %llu over %zu texts (target 0) %s\n",
+        static_cast<unsigned long long>(Accepted), kTexts, Accepted == 0 ? "MET" : "MISSED");
     std::printf("heap allocations of inet_pton over the same texts: %llu\n",
                 static_cast<unsigned long long>(AllocationsOf(SumInetPton)));
     std::printf("heap allocations of one refused text (\"1.2.3.256\"): %llu\n",

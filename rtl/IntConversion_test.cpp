@@ -89,7 +89,7 @@ TEST_P(StrToIntAccepts, GivesTheValue) {
   EXPECT_EQ(Value, Case.Expected) << "text: \"" << Case.Text << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, StrToIntAccepts, testing::ValuesIn(AcceptedCases));
+INSTANTIATE_TEST_SUITE_P(IntegerText, StrToIntAccepts, testing::ValuesIn(AcceptedCases));
 
 // Texts the conversion refuses, grouped by the rule they break.
 constexpr std::string_view RefusedCases[] = {
@@ -185,7 +185,7 @@ TEST_P(StrToIntRefuses, TryStrToIntLeavesTheValueUntouched) {
   EXPECT_EQ(Value, 12345) << "text: \"" << Text << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, StrToIntRefuses, testing::ValuesIn(RefusedCases));
+INSTANTIATE_TEST_SUITE_P(IntegerText, StrToIntRefuses, testing::ValuesIn(RefusedCases));
 
 TEST(StrToIntTest, RefusesADigitFollowedByAnEmbeddedNul) {
   // The text is its whole length, not up to a NUL character.

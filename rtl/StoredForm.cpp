@@ -165,14 +165,16 @@ class TFormParser {
     bool Negative = FLine[FCol] == '-';
     if (Negative) ++FCol;
     size_t Start = FCol;
+    const uint64_t Limit = Negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
     uint64_t Magnitude = 0;
     while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9') {
-      if (Magnitude > (uint64_t{1} << 40)) Value.IntegerTooLarge = true;  // beyond any property
-      else Magnitude = Magnitude * 10 + static_cast<uint64_t>(FLine[FCol] - '0');
+      auto Digit = static_cast<uint64_t>(FLine[FCol] - '0');
+      if (Magnitude > (Limit - Digit) / 10) Value.IntegerTooLarge = true;
+      else Magnitude = Magnitude * 10 + Digit;
       ++FCol;
     }
     if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {"digit"}));
-    Value.Integer = Negative ? -static_cast<int64_t>(Magnitude) : static_cast<int64_t>(Magnitude);
+    Value.Integer = Negative ? static_cast<int64_t>(0 - Magnitude) : static_cast<int64_t>(Magnitude);
   }
 
   std::string ParseString() {

@@ -103,10 +103,98 @@ TEST(StringReplaceTest, ReplacesEveryOccurrenceLeftToRight) {
   }
 }
 
+// The plain definition: scan left to right; at a match, write the replacement and jump past it.
+std::string ReplaceByScanning(std::string_view S, std::string_view Old, std::string_view New) {
+  std::string Out;
+  size_t I = 0;
+  while (I < S.size()) {
+    if (S.substr(I, Old.size()) == Old) {
+      Out.append(New);
+      I += Old.size();
+    } else {
+      Out.push_back(S[I++]);
+    }
+  }
+  return Out;
+}
+
+TEST(TextSearchTest, AgreesWithLeftToRightScanningOnEveryShortText) {
+  // Every text of up to 10 letters and every pattern of up to 4 letters over {a, b}: this
+  // covers every way a pattern can overlap itself and the text.
+  auto Word = [](unsigned Bits, unsigned Length) {
+    std::string W;
+    for (unsigned I = 0; I < Length; ++I) W.push_back((Bits >> I) & 1u ? 'b' : 'a');
+    return W;
+  };
+  int Mismatches = 0;
+  for (unsigned PatternLength = 1; PatternLength <= 4; ++PatternLength) {
+    for (unsigned P = 0; P < (1u << PatternLength); ++P) {
+      const std::string Pattern = Word(P, PatternLength);
+      for (unsigned Length = 0; Length <= 10; ++Length) {
+        for (unsigned T = 0; T < (1u << Length); ++T) {
+          const std::string Text = Word(T, Length);
+          const std::string Expected = ReplaceByScanning(Text, Pattern, "<>");
+          if (StringReplace(Text, Pattern, "<>") != Expected && ++Mismatches <= 5) {
+            ADD_FAILURE() << "\"" << Pattern << "\" in \"" << Text << "\": expected \"" << Expected
+                          << "\", got \"" << StringReplace(Text, Pattern, "<>") << "\"";
+          }
+          // The first occurrence, as the searches of Fetch and IdPos see it.
+          const size_t First = Text.find(Pattern);
+          if (FindText(Text, Pattern) != First && ++Mismatches <= 5) {
+            ADD_FAILURE() << "FindText(\"" << Text << "\", \"" << Pattern << "\") gave "
+                          << FindText(Text, Pattern);
+          }
+          const size_t Expected1Based = First == std::string::npos ? 0 : First + 1;
+          if (IdPos(Pattern, Text) != Expected1Based && ++Mismatches <= 5) {
+            ADD_FAILURE() << "IdPos(\"" << Pattern << "\", \"" << Text << "\") gave "
+                          << IdPos(Pattern, Text);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Mismatches, 0);
+}
+
 TEST(StringReplaceTest, KeepsEmbeddedNulCharacters) {
   const std::string Text("a\0b\0c", 5);
   EXPECT_EQ(StringReplace(Text, std::string_view("\0", 1), "/"), "a/b/c");
   EXPECT_EQ(StringReplace(Text, "b", "X"), std::string("a\0X\0c", 5));
+}
+
+// ---------------------------------------------------------------------------------------------
+// FindText
+
+struct TFindCase {
+  std::string_view Text;
+  std::string_view Pattern;
+  size_t Expected;
+};
+
+constexpr size_t None = std::string_view::npos;
+
+constexpr TFindCase FindCases[] = {
+    {"abc", "a", 0},
+    {"abc", "c", 2},
+    {"abc", "abc", 0},
+    {"abcbc", "bc", 1},
+    {"aaab", "aab", 1},
+    {"abababc", "ababc", 2},
+    {"a.b.c", ".", 1},
+    {"abc", "x", None},
+    {"abc", "ABC", None},  // exact match
+    {"ab", "abc", None},
+    {"", "a", None},
+    // An empty pattern is found at the start.
+    {"abc", "", 0},
+    {"", "", 0},
+};
+
+TEST(FindTextTest, PositionOfTheFirstOccurrence) {
+  for (const TFindCase& Case : FindCases) {
+    EXPECT_EQ(FindText(Case.Text, Case.Pattern), Case.Expected)
+        << "\"" << Case.Pattern << "\" in \"" << Case.Text << "\"";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,6 +322,9 @@ constexpr TPosCase PosCases[] = {
     {"A", "abc", 0},  // exact match
     {"abcd", "abc", 0},
     {"a", "", 0},
+    // An empty text to look for is never found.
+    {"", "abc", 0},
+    {"", "", 0},
 };
 
 TEST(IdPosTest, OneBasedPositionOfTheFirstOccurrence) {
@@ -368,6 +459,12 @@ TEST(IdRaiseOuterExceptionTest, InnerSurvivesCopiesOfTheOuterError) {
   EXPECT_EQ(Copy.Message(), "outer");
   ASSERT_NE(Copy.InnerException(), nullptr);
   EXPECT_EQ(Copy.InnerException()->Message(), "inner");
+}
+
+TEST(IdRaiseOuterExceptionTest, NothingIsCapturedOutsideAHandler) {
+  EIdException E("alone");
+  E.CaptureInnerException();
+  EXPECT_EQ(E.InnerException(), nullptr);
 }
 
 TEST(IdRaiseOuterExceptionTest, ForeignErrorIsNotKept) {
