@@ -6,8 +6,41 @@
 #include "TextUtils.h"
 
 namespace quorlin {
+namespace {
+
+// Reads the common form, four runs of one to three decimal digits joined by single dots with
+// values up to 255, in one pass. Every text it takes, the general reading takes to the same
+// value; anything else is left to the general reading and its exact errors.
+bool TryCanonicalDottedQuad(std::string_view Value, uint32_t& Address) noexcept {
+  const char* P = Value.data();
+  const char* const End = P + Value.size();
+  uint32_t Result = 0;
+  for (int Octet = 0; Octet < 4; ++Octet) {
+    if (Octet > 0) {
+      if (P == End || *P != '.') return false;
+      ++P;
+    }
+    uint32_t Number = 0;
+    int Digits = 0;
+    while (P != End && *P >= '0' && *P <= '9') {
+      if (++Digits > 3) return false;
+      Number = Number * 10 + static_cast<uint32_t>(*P - '0');
+      ++P;
+    }
+    if (Digits == 0 || Number > 255) return false;
+    Result = (Result << 8) | Number;
+  }
+  if (P != End) return false;
+  Address = Result;
+  return true;
+}
+
+}  // namespace
 
 uint32_t StrToIP(std::string_view Value) {
+  uint32_t Address;
+  if (TryCanonicalDottedQuad(Value, Address)) return Address;
+
   std::string_view Work = Value;
   std::string_view Pieces[4];
   Pieces[0] = FetchView(Work, ".");
