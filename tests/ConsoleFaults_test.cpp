@@ -1,1 +1,164 @@
+// The built program when its console fails: a standard output that cannot be written, and a
+// standard input that cannot be read by the pause.
+#include <regex>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "ProcessRunner.h"
+
+namespace quorlin_test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A failed standard output takes the error line with it: the platform's report of the
+// unhandled EInOutError goes to standard error instead, and the run fails with status 1.
+struct TOutputFaultCase {
+  const char* Name;
+  TStdout Out;
+  int ErrorCode;
+};
+
+struct TFaultRun {
+  const char* Name;
+  Args Arguments;
+  TStdin In;
+};
+
+void PrintTo(const TOutputFaultCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+void PrintTo(const TFaultRun& Run, std::ostream* Stream) { *Stream << Run.Name; }
+
+class OutputFaultTest
+    : public ::testing::TestWithParam<std::tuple<TOutputFaultCase, TFaultRun>> {};
+
+TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
+  const auto& [Fault, Run] = GetParam();
+  if (Fault.Out == TStdout::HungUpTerminal && !CanOpenTerminal()) {
+    GTEST_SKIP() << "no pseudo-terminal on this machine";
+  }
+  TRunResult Result = RunQuorlin(Run.Arguments, Run.In, Fault.Out);
+  ASSERT_FALSE(Result.TimedOut) << Result;
+  ASSERT_FALSE(Result.Signaled) << Result;
+  EXPECT_EQ(Result.ExitStatus, 1) << Result;
+  const std::regex Report("Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\n"
+                          "I/O error " + std::to_string(Fault.ErrorCode) + "\\.\r\n");
+  EXPECT_TRUE(std::regex_match(Result.Err, Report)) << Result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputFaultTest,
+    ::testing::Combine(
+        ::testing::Values(TOutputFaultCase{"Closed", TStdout::Closed, 105},
+                          TOutputFaultCase{"OpenForReadingOnly", TStdout::ReadOnly, 105},
+                          TOutputFaultCase{"DevFull", TStdout::DevFull, 28},
+                          TOutputFaultCase{"ReaderGone", TStdout::BrokenPipe, 32},
+                          TOutputFaultCase{"HungUpTerminal", TStdout::HungUpTerminal, 5}),
+        ::testing::Values(
+            TFaultRun{"Report", {"192.168.1.1/24", "-b"}, TStdin::DevNull()},
+            TFaultRun{"UsageScreen", {}, TStdin::DevNull()},
+            TFaultRun{"PrefixError", {"192.168.1.1/0"}, TStdin::DevNull()},
+            TFaultRun{"ErrorLine", {"300.1.1.1/24"}, TStdin::DevNull()},
+            TFaultRun{"ReportAndPause", {"192.168.1.1/24", "-p"}, TStdin::DevNull()},
+            // output of several blocks fails at a line inside the report, not at the end
+            TFaultRun{"LongerThanABlock",
+                      {std::string(10000, '0') + "192.168.1.1/24"},
+                      TStdin::DevNull()},
+            // the pause cannot read either, but the output fails first or last
+            TFaultRun{"PauseOnADirectory", {"192.168.1.1/24", "-p"}, TStdin::FromPath("/")})),
+    [](const auto& Info) {
+      return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param).Name;
+    });
+
+// A pause that cannot read is an ordinary error: the error line after what was printed,
+// status 0.
+struct TInputFaultCase {
+  Args Arguments;
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const TInputFaultCase& Case, std::ostream* Stream) {
+  *Stream << "quorlin";
+  for (const std::string& Arg : Case.Arguments) *Stream << " [" << Arg << "]";
+}
+
+class InputFaultTest : public ::testing::TestWithParam<TInputFaultCase> {};
+
+TEST_P(InputFaultTest, PrintsTheErrorLineAfterTheOutput) {
+  TRunResult Result = RunQuorlin(GetParam().Arguments, TStdin::FromPath("/"));
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines(GetParam().Expected));
+  EXPECT_EQ(Result.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectoryAsStdin, InputFaultTest,
+    ::testing::Values(
+        TInputFaultCase{{"192.168.1.1/24", "-p"},
+                        {
+                            " ",
+                            "-----------------------------------",
+                            "   IP:  192.168.1.1/24              ",
+                            " Mask:  255.255.255.0               ",
+                            "-----------------------------------",
+                            "      Network: | 192.168.1.0/24     ",
+                            " First usable: |    192.168.1.1",
+                            "  Last usable: |    192.168.1.254",
+                            "    Broadcast: | 192.168.1.255",
+                            "-----------------------------------",
+                            "IP all(usage): | 256 (254)",
+                            "Private IP",
+                            "EInOutError: I/O error 21",
+                        }},
+        TInputFaultCase{{"192.168.1.1/0", "x", "-p"},
+                        {" ", "------", "Error Pref", "EInOutError: I/O error 21"}},
+        TInputFaultCase{{"", "-p"},
+                        {
+                            "",
+                            "Version:",
+                            "   Quorlin v 1.0",
+                            "   https://quorlin.example.org",
+                            "",
+                            "Usage: > quorlin <IP>/<PREFIX>(<MASK>) (<parameter>) (<parameter>)",
+                            "",
+                            "Parameters:",
+                            "   -p     pause",
+                            "   -b     binary layout",
+                            "",
+                            "Samples: ",
+                            "    > quorlin 192.168.1.1/24",
+                            "  or",
+                            "    > quorlin 192.168.1.1/255.255.255.0",
+                            "EInOutError: I/O error 21",
+                        }}));
+
+// Without the pause standard input is never read: not a directory, not a pipe that stays
+// open, not the bytes waiting in a pipe.
+TEST(StdinUntouchedTest, DirectoryIsNotReadWithoutThePause) {
+  TRunResult Result = RunQuorlin({"192.168.1.1/0"}, TStdin::FromPath("/"));
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines({" ", "------", "Error Pref"}));
+  EXPECT_EQ(Result.Err, "");
+}
+
+TEST(StdinUntouchedTest, OpenEmptyPipeIsNotWaitedFor) {
+  TProcess Process(QUORLIN_BINARY, {"192.168.1.1/24", "-b"}, TStdin::OpenPipe(),
+                   TStdout::Capture);
+  TRunResult Result = Process.Wait();
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_NE(Result.Out.find("Private IP\r\n"), std::string::npos) << Result;
+}
+
+TEST(StdinUntouchedTest, WaitingBytesStayUnread) {
+  const std::string Input = "192.168.1.1\n-p\n\x1A";
+  for (const Args& Arguments : {Args{}, Args{"10.0.0.1/8", "-b"}, Args{"300.1.1.1/24", "-p"}}) {
+    TProcess Process(QUORLIN_BINARY, Arguments, TStdin::FromBytes(Input), TStdout::Capture);
+    TRunResult Result = Process.Wait();
+    EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+    EXPECT_EQ(Process.UnreadStdinBytes(), Input.size()) << Result;
+  }
+}
+
+}  // namespace
+}  // namespace quorlin_test

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace quorlin_test {
@@ -47,6 +49,36 @@ TPipe MakePipe() {
 
 int OpenCloexec(const char* Path, int Flags) {
   return AboveStandardHandles(open(Path, Flags | O_CLOEXEC));
+}
+
+struct TTerminal {
+  int Master = -1;
+  int Slave = -1;
+};
+
+// A pseudo-terminal whose slave side passes bytes through unchanged.
+TTerminal OpenTerminal() {
+  int Master = AboveStandardHandles(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  char Name[128];
+  if (grantpt(Master) != 0 || unlockpt(Master) != 0 || ptsname_r(Master, Name, sizeof Name) != 0) {
+    close(Master);
+    Fail("pseudo-terminal");
+  }
+  int Slave = open(Name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios Mode;
+  bool Raw = Slave >= 0 && tcgetattr(Slave, &Mode) == 0;
+  if (Raw) {
+    cfmakeraw(&Mode);
+    Raw = tcsetattr(Slave, TCSANOW, &Mode) == 0;
+  }
+  if (!Raw) {
+    int Saved = errno;
+    if (Slave >= 0) close(Slave);
+    close(Master);
+    errno = Saved;
+    Fail("pseudo-terminal slave");
+  }
+  return {Master, AboveStandardHandles(Slave)};
 }
 
 void CloseFd(int& Fd) {
@@ -151,6 +183,18 @@ TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Ar
       TPipe Pipe = MakePipe();
       close(Pipe.Read);
       ChildOut = Pipe.Write;
+      break;
+    }
+    case TStdout::Terminal: {
+      TTerminal Terminal = OpenTerminal();
+      FOutRead = Terminal.Master;  // reads fail with EIO once the child's side is closed
+      ChildOut = Terminal.Slave;
+      break;
+    }
+    case TStdout::HungUpTerminal: {
+      TTerminal Terminal = OpenTerminal();
+      close(Terminal.Master);  // hangs the terminal up
+      ChildOut = Terminal.Slave;
       break;
     }
   }
@@ -274,6 +318,42 @@ TRunResult TProcess::Wait(std::chrono::milliseconds Timeout) {
     Pump(Clock::now() + std::chrono::milliseconds(1000), /*UntilExit=*/true);
   }
   return FResult;
+}
+
+namespace {
+
+std::string Escaped(const std::string& Bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string Text;
+  for (unsigned char C : Bytes) {
+    if (C == '\r') Text += "\\r";
+    else if (C == '\n') Text += "\\n";
+    else if (C == '\\') Text += "\\\\";
+    else if (C < 0x20 || C >= 0x7F) Text += {'\\', 'x', kHex[C >> 4], kHex[C & 0xF]};
+    else Text += static_cast<char>(C);
+  }
+  return Text;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result) {
+  if (Result.TimedOut) Stream << "timed out and killed; ";
+  if (Result.Signaled) Stream << "ended by signal " << Result.TermSignal;
+  else Stream << "exit status " << Result.ExitStatus;
+  return Stream << "\nstdout: \"" << Escaped(Result.Out) << "\"\nstderr: \"" << Escaped(Result.Err)
+                << "\"";
+}
+
+bool CanOpenTerminal() {
+  try {
+    TTerminal Terminal = OpenTerminal();
+    close(Terminal.Master);
+    close(Terminal.Slave);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 TRunResult RunQuorlin(const std::vector<std::string>& Args, const TStdin& In, TStdout Out) {

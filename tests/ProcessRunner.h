@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,12 @@ enum class TStdout {
   ReadOnly,    // /dev/null opened for reading only
   DevFull,     // /dev/full: every write fails with ENOSPC
   BrokenPipe,  // a pipe whose reading end is closed before the child starts
+  Terminal,    // a pseudo-terminal in raw mode (no CR LF translation) that the runner reads
+  HungUpTerminal,  // a pseudo-terminal whose other side is closed: every write fails with EIO
 };
+
+// Whether this machine lets the tests open a pseudo-terminal (TStdout::Terminal).
+bool CanOpenTerminal();
 
 // How a child ended and what it wrote. Standard error is always captured.
 struct TRunResult {
@@ -48,12 +54,15 @@ struct TRunResult {
   bool Signaled = false;  // it was ended by a signal (TermSignal); ExitStatus is then -1
   int TermSignal = 0;
   int ExitStatus = -1;
-  std::string Out;  // empty unless standard output was TStdout::Capture
+  std::string Out;  // empty unless standard output was TStdout::Capture or Terminal
   std::string Err;
 
   // Exited by itself with Status, neither killed nor timed out.
   bool ExitedWith(int Status) const { return !TimedOut && !Signaled && ExitStatus == Status; }
 };
+
+// How the run ended and what it wrote, with control characters escaped, for test messages.
+std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result);
 
 // A generous bound for a whole run; the program is slower under sanitizers.
 inline constexpr std::chrono::milliseconds kRunTimeout{10000};
@@ -71,7 +80,7 @@ class TProcess {
 
   // Collects output for Period and tells whether the child is still running afterwards.
   bool StillRunningAfter(std::chrono::milliseconds Period);
-  // What the child has written to standard output so far (TStdout::Capture).
+  // What the child has written to standard output so far (TStdout::Capture or Terminal).
   const std::string& OutSoFar() const { return FResult.Out; }
 
   // Writes to the child's standard input. REQUIRES: started with TStdin::OpenPipe and not
