@@ -18,20 +18,21 @@ struct TStoredValue {
   TValueKind Kind = TValueKind::vaIdent;
   int64_t Integer = 0;
   bool IntegerTooLarge = false;
-  std::string Text;  // the string's content, or the name
-  std::string Source;  // as written, for messages
+  std::string Text;         // the string's content, or the name
+  std::string_view Source;  // as written, for messages
 };
 
+// Names and paths are views of the form's text, which outlives the reading.
 struct TStoredProperty {
   int Line;
-  std::string Path;
+  std::string_view Path;
   TStoredValue Value;
 };
 
 struct TStoredObject {
   int Line;
-  std::string Name;
-  std::string ClassName;
+  std::string_view Name;
+  std::string_view ClassName;
   std::vector<TStoredProperty> Properties;
   std::vector<std::unique_ptr<TStoredObject>> Children;
 };
@@ -60,8 +61,8 @@ class TFormParser {
   // Moves to the next line that is not blank; false at the end of the text.
   bool NextLine() {
     while (FPos < FText.size()) {
-      size_t End = FText.find_first_of("\r\n", FPos);
-      if (End == std::string_view::npos) End = FText.size();
+      size_t End = FPos;
+      while (End < FText.size() && FText[End] != '\r' && FText[End] != '\n') ++End;
       FLine = FText.substr(FPos, End - FPos);
       FPos = End;
       if (FPos < FText.size() && FText[FPos] == '\r') ++FPos;
@@ -79,14 +80,18 @@ class TFormParser {
   }
   bool AtLineEnd() const { return FCol >= FLine.size(); }
 
-  std::string Ident(const char* What) {
+  std::string_view Ident(const char* What) {
     SkipBlanks();
+    return IdentHere(What);
+  }
+
+  std::string_view IdentHere(const char* What) {
     size_t Start = FCol;
     if (FCol < FLine.size() && IsIdentStart(FLine[FCol])) {
       while (FCol < FLine.size() && IsIdentChar(FLine[FCol])) ++FCol;
     }
     if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {What}));
-    return std::string(FLine.substr(Start, FCol - Start));
+    return FLine.substr(Start, FCol - Start);
   }
 
   void Expect(char C) {
@@ -114,7 +119,7 @@ class TFormParser {
     for (;;) {
       if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"end"}));
       size_t Start = FCol;
-      std::string Word = Ident("property, object or end");
+      std::string_view Word = Ident("property, object or end");
       SkipBlanks();
       if (Word == "end" && AtLineEnd()) return Object;
       if (Word == "object" && !AtLineEnd() && FLine[FCol] != '=' && FLine[FCol] != '.') {
@@ -130,12 +135,14 @@ class TFormParser {
   TStoredProperty ParseProperty() {
     TStoredProperty Property;
     Property.Line = FLineNo;
-    Property.Path = Ident("property name");
+    SkipBlanks();
+    size_t Start = FCol;
+    IdentHere("property name");
     while (FCol < FLine.size() && FLine[FCol] == '.') {
       ++FCol;
-      Property.Path += '.';
-      Property.Path += Ident("property name");
+      IdentHere("property name");
     }
+    Property.Path = FLine.substr(Start, FCol - Start);
     Expect('=');
     SkipBlanks();
     Property.Value = ParseValue();
@@ -157,7 +164,7 @@ class TFormParser {
     } else {
       Value.Text = Ident("value");
     }
-    Value.Source = std::string(FLine.substr(Start, FCol - Start));
+    Value.Source = FLine.substr(Start, FCol - Start);
     return Value;
   }
 
@@ -245,7 +252,7 @@ void CreateComponents(const TStoredObject& Parent, TComponent& Root, std::vector
       FormError(Child->Line, Format(SFormDuplicateComponent, {Child->Name}));
     }
     TComponent* Component = Field->Create(&Root);
-    Component->SetName(Child->Name);
+    Component->SetName(std::string(Child->Name));
     Field->Bind(Root, Component);
     Out.push_back({Child.get(), Component});
     CreateComponents(*Child, Root, Out);
@@ -366,7 +373,7 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root) {
   if (Form->ClassName != Root.ClassName()) {
     FormError(Form->Line, Format(SFormUnknownClass, {Form->ClassName, Root.ClassName()}));
   }
-  Root.SetName(Form->Name);
+  Root.SetName(std::string(Form->Name));
   std::vector<TCreated> Created{{Form.get(), &Root}};
   CreateComponents(*Form, Root, Created);
   for (const TCreated& Entry : Created) {
