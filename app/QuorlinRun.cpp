@@ -33,7 +33,8 @@ constexpr std::string_view kUsageScreen[] = {
     "    > quorlin 192.168.1.1/255.255.255.0",
 };
 
-// A second segment shorter than this is a prefix length, anything longer a dotted mask.
+// A second segment shorter than this is a prefix length; one of this length or more is a
+// dotted mask.
 constexpr size_t kMaskMinLength = 3;
 
 bool IsSwitch(const TParams& Params, std::string_view Switch) {
@@ -87,7 +88,8 @@ std::string ModuleName(const TParams& Params) {
 
 // The last-resort report of an error that the error line could not carry.
 [[gnu::noinline]] void ReportUnhandled(const TParams& Params, TConsole& Console,
-                                       const char* ClassName, const std::string& Message) {
+                                       const char* ClassName, const std::string& Message) noexcept
+try {
   static constexpr char kHex[] = "0123456789ABCDEF";
   auto Address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   std::string AddressText(2 * sizeof Address, '0');
@@ -99,26 +101,32 @@ std::string ModuleName(const TParams& Params) {
   if (Message.empty() || Message.back() != '.') Report += '.';
   Report += "\r\n";
   Console.WriteError(Report);
+} catch (...) {
+  // Out of memory even for the report: the exit status still tells.
 }
 
 }  // namespace
 
+// Runs Step, turning a failed allocation into the platform's own error.
+template <class F>
+void RaisingOutOfMemory(F Step) {
+  try {
+    Step();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+}
+
 int RunQuorlin(const TParams& Params, TConsole& Console) {
   try {
     try {
-      RunSteps(Params, Console);
+      RaisingOutOfMemory([&] { RunSteps(Params, Console); });
     } catch (const Exception& E) {
-      Console.Writeln(std::string(E.ClassName()) + ": " + E.Message());
-    } catch (const std::bad_alloc&) {
-      EOutOfMemory E(SOutOfMemory);
-      Console.Writeln(std::string(E.ClassName()) + ": " + E.Message());
+      RaisingOutOfMemory([&] { Console.Writeln(std::string(E.ClassName()) + ": " + E.Message()); });
     }
     Console.Flush();
   } catch (const Exception& E) {
     ReportUnhandled(Params, Console, E.ClassName(), E.Message());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    ReportUnhandled(Params, Console, "EOutOfMemory", SOutOfMemory);
     return 1;
   }
   return 0;

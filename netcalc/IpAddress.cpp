@@ -50,9 +50,8 @@ uint32_t StrToIP(std::string_view Value) {
 
   int32_t Numbers[4];
   for (int I = 0; I < 4; ++I) {
-    if (TryStrToInt(TrimView(Pieces[I]), Numbers[I])) continue;
     try {
-      IdStrToInt(Pieces[I]);  // raises the conversion's own error for the piece
+      Numbers[I] = IdStrToInt(Pieces[I]);
     } catch (const EConvertError&) {
       IdRaiseOuterException(EIdException(IdFormat(RSNETCALInvalidIPString, {Value})));
     }

@@ -804,6 +804,35 @@ TEST(NetworkCalculatorPropertiesTest, PublishedPropertiesFollowTheComponentOnes)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Descendants
+
+// A descendant that sets its own start values in InitComponent, after the calculator's.
+class TSlash24Calculator : public TIdNetworkCalculator {
+ public:
+  explicit TSlash24Calculator(TComponent* AOwner)
+      : TIdNetworkCalculator(AOwner, TDeferInitComponent{}) {
+    InitComponent();
+  }
+  int InitCalls = 0;
+
+ protected:
+  void InitComponent() override {
+    ++InitCalls;
+    TIdNetworkCalculator::InitComponent();
+    SetNetworkMaskLength(24);
+  }
+};
+
+TEST(NetworkCalculatorDescendantTest, OverriddenInitComponentRunsOnceAfterTheInherited) {
+  TSlash24Calculator Calc(nullptr);
+  EXPECT_EQ(Calc.InitCalls, 1);
+  EXPECT_EQ(Calc.GetNetworkMaskLength(), 24u);
+  EXPECT_EQ(Calc.GetNetworkMask()->GetAsString(), "255.255.255.0");
+  EXPECT_EQ(Calc.GetNetworkAddress()->GetAsString(), "0.0.0.0");
+  EXPECT_EQ(Calc.GetListIP()->GetCount(), 255);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Ownership
 
 // A calculator that reports its destruction.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "IdGlobal.h"
+#include "TextUtils.h"
 
 namespace quorlin {
 
@@ -31,7 +31,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) noexcept {
 
 TComponent* TComponent::FindComponent(std::string_view Name) const noexcept {
   for (TComponent* C : FComponents) {
-    if (TextIsSame(C->FName, Name)) return C;
+    if (SameText(C->FName, Name)) return C;
   }
   return nullptr;
 }

@@ -32,8 +32,6 @@ class TComponent : public TPersistent {
   // designing too.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
-  TComponent(const TComponent&) = delete;
-  TComponent& operator=(const TComponent&) = delete;
 
   const char* ClassName() const noexcept override { return "TComponent"; }
   const TPropList& GetPropList() const noexcept override;

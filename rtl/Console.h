@@ -15,7 +15,8 @@ class TConsole {
 
   // Writes Line and CR LF to standard output; on a terminal at once, else maybe buffered.
   virtual void Writeln(std::string_view Line) = 0;
-  // Writes out whatever output is buffered. Raises EInOutError when that fails.
+  // Writes out whatever output is buffered. Raises EInOutError when that fails; output that
+  // could not be written is dropped, not tried again.
   virtual void Flush() = 0;
   // Reads standard input up to and including a line feed, or to the end of input (a closed
   // input, or a Ctrl+Z character), and discards it. Raises EInOutError for other failures.

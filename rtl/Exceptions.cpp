@@ -11,10 +11,7 @@ void Exception::CaptureInnerException() {
   try {
     std::rethrow_exception(Current);
   } catch (const Exception& E) {
-    // The Itanium ABI rethrows the very object the pointer holds, so E stays valid for as
-    // long as FInnerHolder keeps it.
-    FInnerHolder = Current;
-    FInnerException = &E;
+    FInnerException = E.Clone();  // the caught object itself may be gone after the handler
   } catch (...) {
   }
 }

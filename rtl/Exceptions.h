@@ -21,16 +21,20 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return FMessage.c_str(); }
 
   // The error that was being handled when this one was raised, or nullptr.
-  const Exception* InnerException() const noexcept { return FInnerException; }
+  const Exception* InnerException() const noexcept { return FInnerException.get(); }
 
-  // Makes the exception currently being handled this one's inner exception.
+  // Makes a copy of the exception currently being handled this one's inner exception.
   // REQUIRES: called inside a handler whose exception is an Exception; otherwise no-op.
   void CaptureInnerException();
 
+  // A copy of this error, of its own class.
+  virtual std::shared_ptr<const Exception> Clone() const {
+    return std::make_shared<Exception>(*this);
+  }
+
  private:
   std::string FMessage;
-  std::exception_ptr FInnerHolder;  // keeps the inner exception alive
-  const Exception* FInnerException = nullptr;
+  std::shared_ptr<const Exception> FInnerException;
 };
 
 // Declares an error class with its displayed class name.
@@ -39,6 +43,9 @@ class Exception : public std::exception {
    public:                                                                      \
     using Base::Base;                                                           \
     const char* ClassName() const noexcept override { return #Name; }           \
+    std::shared_ptr<const Exception> Clone() const override {                   \
+      return std::make_shared<Name>(*this);                                     \
+    }                                                                           \
   }
 
 QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no valid number
@@ -51,6 +58,9 @@ class EInOutError : public Exception {
  public:
   explicit EInOutError(int ErrorCode);
   const char* ClassName() const noexcept override { return "EInOutError"; }
+  std::shared_ptr<const Exception> Clone() const override {
+    return std::make_shared<EInOutError>(*this);
+  }
   int ErrorCode() const noexcept { return FErrorCode; }
 
  private:

@@ -4,7 +4,7 @@
 
 namespace quorlin {
 
-void TFormatArg::AppendTo(std::string& Out, char /*Conversion*/) const {
+void TFormatArg::AppendTo(std::string& Out) const {
   if (FIsText) {
     Out.append(FText);
   } else if (FUnsigned) {
@@ -29,7 +29,7 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
       Out.push_back('%');
       ++I;
     } else if ((Conversion == 's' || Conversion == 'd') && Next != Args.end()) {
-      Next->AppendTo(Out, Conversion);
+      Next->AppendTo(Out);
       ++Next;
       ++I;
     } else {

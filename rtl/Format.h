@@ -21,7 +21,7 @@ class TFormatArg {
   TFormatArg(T Number)  // NOLINT
       : FIsText(false), FNumber(static_cast<int64_t>(Number)), FUnsigned(std::is_unsigned_v<T>) {}
 
-  void AppendTo(std::string& Out, char Conversion) const;
+  void AppendTo(std::string& Out) const;
 
  private:
   bool FIsText;

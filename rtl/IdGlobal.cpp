@@ -30,20 +30,10 @@ size_t IdPos(std::string_view ASubStr, std::string_view S) {
   return Hit == std::string_view::npos ? 0 : Hit + 1;
 }
 
-namespace {
-char LowerAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
-}  // namespace
-
-bool TextIsSame(std::string_view A, std::string_view B) noexcept {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;
-  }
-  return true;
-}
+bool TextIsSame(std::string_view A, std::string_view B) noexcept { return SameText(A, B); }
 
 bool TextStartsWith(std::string_view S, std::string_view SubS) noexcept {
-  return S.size() >= SubS.size() && TextIsSame(S.substr(0, SubS.size()), SubS);
+  return StartsText(SubS, S);
 }
 
 }  // namespace quorlin

@@ -5,7 +5,8 @@
 // digit, running to the end of the text. Decimal values must fit -2147483648..2147483647 with
 // their sign; hexadecimal ones may have at most eight significant digits, their 32-bit pattern
 // is read as signed and a "-" negates it modulo 2^32. Leading zeros are allowed; 010 is ten.
-// All of these run in time linear in their input and allocate nothing unless they fail.
+// All of these run in time linear in their input; TryStrToInt and StrToInt allocate nothing
+// unless they fail.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,14 @@
 
 namespace quorlin {
 
+// Persistent objects are not copied: a copy would keep its original's change handlers, which
+// are bound to the original's owner. Assign is how one takes another's value.
 class TPersistent : public TObject {
  public:
+  TPersistent() = default;
+  TPersistent(const TPersistent&) = delete;
+  TPersistent& operator=(const TPersistent&) = delete;
+
   const char* ClassName() const noexcept override { return "TPersistent"; }
 
   // Copies Source into this object. The base asks Source to assign itself (AssignTo) and,

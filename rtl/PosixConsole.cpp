@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "Console.h"
@@ -25,16 +26,21 @@ void TStdConsole::WriteAll(const char* Data, size_t Size) {
     ssize_t Written = write(FOutputFd, Data, Size);
     if (Written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking output: wait for room
+        pollfd Ready{FOutputFd, POLLOUT, 0};
+        if (poll(&Ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       throw EInOutError(errno == EBADF ? kOutputUnusable : errno);
     }
+    if (Written == 0) throw EInOutError(EIO);  // no progress would loop for ever
     Data += Written;
     Size -= static_cast<size_t>(Written);
   }
 }
 
 void TStdConsole::Writeln(std::string_view Line) {
-  // A line longer than the buffer goes out in pieces; the buffer only ever holds whole
-  // blocks' worth of text, so a failure shows at the line that completes a block.
+  // Text goes out a full block at a time, so a failure shows at the line that completes a
+  // block; a line longer than the buffer goes out in several blocks.
   auto Append = [this](const char* Data, size_t Size) {
     while (Size > 0) {
       size_t Room = kBufferSize - FBuffered;
@@ -63,6 +69,10 @@ void TStdConsole::Readln() {
     ssize_t Got = read(FInputFd, Chunk, sizeof Chunk);
     if (Got < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking input: wait for data
+        pollfd Ready{FInputFd, POLLIN, 0};
+        if (poll(&Ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       if (errno == EBADF) return;  // a closed standard input is the end of input
       throw EInOutError(errno);
     }

@@ -22,5 +22,6 @@ inline constexpr char SFormIsAnObject[] = "property %s is an object and takes no
 inline constexpr char SFormWrongValue[] = "property %s takes %s";
 inline constexpr char SFormOutOfRange[] = "value %s is out of range for property %s";
 inline constexpr char SFormNoHandler[] = "%s has no handler named %s";
+inline constexpr char SFormTooDeep[] = "objects nest deeper than %d levels";
 
 }  // namespace quorlin

@@ -5,9 +5,9 @@
 
 #include "Exceptions.h"
 #include "Format.h"
-#include "IdGlobal.h"
 #include "IntConversion.h"
 #include "RtlConsts.h"
+#include "TextUtils.h"
 
 namespace quorlin {
 namespace {
@@ -36,6 +36,10 @@ struct TStoredObject {
   std::vector<TStoredProperty> Properties;
   std::vector<std::unique_ptr<TStoredObject>> Children;
 };
+
+// Objects nest at most this deep, so that reading, writing and freeing a form, which recurse
+// once per level, stay within the stack whatever the text.
+constexpr int kMaxNesting = 32;
 
 [[noreturn]] void FormError(int Line, const std::string& What) {
   throw EReadError(Format(SFormSyntaxError, {Line, What}));
@@ -108,7 +112,8 @@ class TFormParser {
   }
 
   // At the start of an "object Name: Class" line.
-  std::unique_ptr<TStoredObject> ParseObject() {
+  std::unique_ptr<TStoredObject> ParseObject(int Depth = 1) {
+    if (Depth > kMaxNesting) FormError(FLineNo, Format(SFormTooDeep, {kMaxNesting}));
     auto Object = std::make_unique<TStoredObject>();
     Object->Line = FLineNo;
     if (Ident("object") != "object") FormError(FLineNo, Format(SFormExpected, {"object"}));
@@ -124,7 +129,7 @@ class TFormParser {
       if (Word == "end" && AtLineEnd()) return Object;
       if (Word == "object" && !AtLineEnd() && FLine[FCol] != '=' && FLine[FCol] != '.') {
         FCol = Start;
-        Object->Children.push_back(ParseObject());
+        Object->Children.push_back(ParseObject(Depth + 1));
         continue;
       }
       FCol = Start;
@@ -234,7 +239,7 @@ struct TCreated {
 
 const TFieldInfo* FindField(const TComponent& Root, std::string_view Name) {
   for (const TFieldInfo& Field : Root.GetFieldTable()) {
-    if (TextIsSame(Field.Name, Name)) return &Field;
+    if (SameText(Field.Name, Name)) return &Field;
   }
   return nullptr;
 }
@@ -294,7 +299,9 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
   std::string_view Path = Property.Path;
   std::string_view Owner = Component.GetName();
   for (;;) {
-    std::string_view Name = FetchView(Path, ".");
+    size_t Dot = Path.find('.');
+    std::string_view Name = Path.substr(0, Dot);
+    Path = Dot == std::string_view::npos ? std::string_view() : Path.substr(Dot + 1);
     const TPropInfo* Info = List->Find(Name);
     if (Info == nullptr) FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
     if (Path.empty()) {

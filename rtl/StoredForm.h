@@ -21,7 +21,7 @@
 
 namespace quorlin {
 
-// Reads FormText into Root. First the whole text is parsed, then every component it names is
+// Reads FormText into Root. Objects nest at most 32 levels deep. First the whole text is parsed, then every component it names is
 // created (through Root's field table, owned by Root), then the properties are applied in
 // stored order. Raises EReadError, naming the line, for a text that is malformed, for a class
 // that is not the one declared, and for an unknown component, property or handler; what a

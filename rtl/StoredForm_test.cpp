@@ -380,6 +380,38 @@ TEST_F(StoredFormTest, ReadCreatesNestedObjectsOwnedByTheRoot) {
   EXPECT_EQ(Form.Widget1->Size, 2);
 }
 
+// Objects nested Depth levels below the root, each "object Gadget1: TGadget".
+std::string NestedForm(int Depth) {
+  std::string Form = "object Form1: TTestForm\n";
+  for (int I = 0; I < Depth; ++I) Form += "object Gadget1: TGadget\n";
+  for (int I = 0; I < Depth; ++I) Form += "end\n";
+  return Form + "end\n";
+}
+
+TEST_F(StoredFormTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
+  // The parser sees the nesting before anything is created, whatever the names inside.
+  for (int Depth : {32, 1000, 1000000}) {
+    SCOPED_TRACE(Depth);
+    TTestForm Form;
+    try {
+      ReadComponentRes(NestedForm(Depth), Form);
+      FAIL() << "a form nested this deep was read";
+    } catch (const EReadError& E) {
+      // The root is the first level; the 33rd object stands on line 33.
+      EXPECT_EQ(E.Message(), "Stored form, line 33: objects nest deeper than 32 levels");
+    }
+    EXPECT_EQ(Form.GetComponentCount(), 0);
+  }
+  // 32 levels in all still parse; this form then fails only on its repeated name.
+  TTestForm Form;
+  try {
+    ReadComponentRes(NestedForm(31), Form);
+    FAIL() << "a repeated component name was accepted";
+  } catch (const EReadError& E) {
+    EXPECT_EQ(E.Message(), "Stored form, line 3: component Gadget1 appears twice");
+  }
+}
+
 TEST_F(StoredFormTest, SetterErrorPassesThroughUnchanged) {
   TTestForm Form;
   try {

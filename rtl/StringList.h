@@ -23,15 +23,17 @@ class TStrings : public TPersistent {
   // The line at Index. Raises EStringListError "List index out of bounds (%d)" outside
   // 0..GetCount()-1.
   virtual const std::string& GetStrings(int32_t Index) const = 0;
-  // Appends one line and returns its index.
+  // Appends one line and returns its index. Raises EStringListError when the list already
+  // holds the most lines it can, and EOutOfMemory when memory runs out.
   virtual int32_t Add(std::string_view S) = 0;
   virtual void Clear() = 0;
   // Reserves room for NewCapacity lines. Raises EStringListError "List capacity out of
-  // bounds (%d)" when NewCapacity is below GetCount() or above the largest list there can be.
+  // bounds (%d)" when NewCapacity is below GetCount() or above the largest list there can be,
+  // and EOutOfMemory when the room cannot be had.
   virtual void SetCapacity(int64_t NewCapacity) = 0;
   virtual int64_t GetCapacity() const noexcept = 0;
 
-  // Empties the list, then appends the lines of Value.
+  // Empties the list, then appends the lines of Value. Raises what Add and SetCapacity raise.
   void SetText(std::string_view Value);
   // Every line followed by CR LF.
   std::string GetText() const;

@@ -70,6 +70,22 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
 }
 
 namespace {
+char LowerAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+}  // namespace
+
+bool SameText(std::string_view A, std::string_view B) noexcept {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;
+  }
+  return true;
+}
+
+bool StartsText(std::string_view SubS, std::string_view S) noexcept {
+  return S.size() >= SubS.size() && SameText(S.substr(0, SubS.size()), SubS);
+}
+
+namespace {
 
 // Length of the well-formed UTF-8 sequence at S[I], or 0 if the byte there starts none.
 size_t SequenceLength(std::string_view S, size_t I) noexcept {

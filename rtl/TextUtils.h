@@ -21,6 +21,10 @@ size_t FindText(std::string_view S, std::string_view Pattern);
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern);
 
+// Equality and prefix test that ignore the letter case of A to Z.
+bool SameText(std::string_view A, std::string_view B) noexcept;
+bool StartsText(std::string_view SubS, std::string_view S) noexcept;
+
 // The length of S counted in UTF-16 code units: a character above U+FFFF counts two, each
 // byte that is not part of a well-formed UTF-8 sequence counts one.
 size_t Utf16Length(std::string_view S) noexcept;

@@ -461,6 +461,27 @@ TEST(IdRaiseOuterExceptionTest, InnerSurvivesCopiesOfTheOuterError) {
   EXPECT_EQ(Copy.InnerException()->Message(), "inner");
 }
 
+TEST(IdRaiseOuterExceptionTest, InnerIsACopyThatOutlivesTheHandledError) {
+  std::exception_ptr Outer;
+  try {
+    try {
+      throw EConvertError("'x' is not a valid integer value");
+    } catch (const EConvertError&) {
+      IdRaiseOuterException(EIdException("outer"));
+    }
+  } catch (const EIdException&) {
+    Outer = std::current_exception();
+  }
+  // Both handlers are over: the inner error lives on in the outer one, class and all.
+  try {
+    std::rethrow_exception(Outer);
+  } catch (const EIdException& E) {
+    ASSERT_NE(E.InnerException(), nullptr);
+    EXPECT_NE(dynamic_cast<const EConvertError*>(E.InnerException()), nullptr);
+    EXPECT_EQ(E.InnerException()->Message(), "'x' is not a valid integer value");
+  }
+}
+
 TEST(IdRaiseOuterExceptionTest, NothingIsCapturedOutsideAHandler) {
   EIdException E("alone");
   E.CaptureInnerException();

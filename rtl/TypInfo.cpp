@@ -1,12 +1,12 @@
 #include "TypInfo.h"
 
-#include "IdGlobal.h"
+#include "TextUtils.h"
 
 namespace quorlin {
 
 const TPropInfo* TPropList::Find(std::string_view Name) const noexcept {
   for (size_t I = 0; I < FCount; ++I) {
-    if (TextIsSame(FOwn[I].Name, Name)) return &FOwn[I];
+    if (SameText(FOwn[I].Name, Name)) return &FOwn[I];
   }
   return FInherited != nullptr ? FInherited->Find(Name) : nullptr;
 }
