@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "ExpectedOutput.h"
 #include "MemoryConsole.h"
 
 namespace quorlin {
@@ -42,17 +43,13 @@ std::string InvalidIp(const std::string& Text) {
 }
 
 // The report of 192.168.1.1/24 after its IP line.
-const std::string kReportAfterIpLine = Lines({
-    " Mask:  255.255.255.0               ",
-    "-----------------------------------",
-    "      Network: | 192.168.1.0/24     ",
-    " First usable: |    192.168.1.1",
-    "  Last usable: |    192.168.1.254",
-    "    Broadcast: | 192.168.1.255",
-    "-----------------------------------",
-    "IP all(usage): | 256 (254)",
-    "Private IP",
-});
+const std::string kReportAfterIpLine = [] {
+  std::string Text;
+  for (size_t I = 3; I < quorlin_test::kReport24Lines.size(); ++I) {
+    Text += quorlin_test::kReport24Lines[I] + "\r\n";
+  }
+  return Text;
+}();
 
 TEST(LargeArgumentTest, RefusedAddressesNameTheWholeText) {
   const std::string Digits(kMiB, '7');

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedOutput.h"
 #include "ProcessRunner.h"
 
 namespace quorlin_test {
@@ -96,42 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
     DirectoryAsStdin, InputFaultTest,
     ::testing::Values(
         TInputFaultCase{{"192.168.1.1/24", "-p"},
-                        {
-                            " ",
-                            "-----------------------------------",
-                            "   IP:  192.168.1.1/24              ",
-                            " Mask:  255.255.255.0               ",
-                            "-----------------------------------",
-                            "      Network: | 192.168.1.0/24     ",
-                            " First usable: |    192.168.1.1",
-                            "  Last usable: |    192.168.1.254",
-                            "    Broadcast: | 192.168.1.255",
-                            "-----------------------------------",
-                            "IP all(usage): | 256 (254)",
-                            "Private IP",
-                            "EInOutError: I/O error 21",
-                        }},
+                        Followed(kReport24Lines, {"EInOutError: I/O error 21"})},
         TInputFaultCase{{"192.168.1.1/0", "x", "-p"},
                         {" ", "------", "Error Pref", "EInOutError: I/O error 21"}},
-        TInputFaultCase{{"", "-p"},
-                        {
-                            "",
-                            "Version:",
-                            "   Quorlin v 1.0",
-                            "   https://quorlin.example.org",
-                            "",
-                            "Usage: > quorlin <IP>/<PREFIX>(<MASK>) (<parameter>) (<parameter>)",
-                            "",
-                            "Parameters:",
-                            "   -p     pause",
-                            "   -b     binary layout",
-                            "",
-                            "Samples: ",
-                            "    > quorlin 192.168.1.1/24",
-                            "  or",
-                            "    > quorlin 192.168.1.1/255.255.255.0",
-                            "EInOutError: I/O error 21",
-                        }}));
+        TInputFaultCase{{"", "-p"}, Followed(kUsageScreenLines, {"EInOutError: I/O error 21"})}));
 
 // Without the pause standard input is never read: not a directory, not a pipe that stays
 // open, not the bytes waiting in a pipe.

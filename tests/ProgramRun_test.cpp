@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedOutput.h"
 #include "ProcessRunner.h"
 
 namespace quorlin_test {
@@ -17,23 +18,7 @@ using namespace std::chrono_literals;
 // Long enough for the program to have reached its read when it pauses, even under sanitizers.
 constexpr std::chrono::milliseconds kStillWaiting = 300ms;
 
-const std::string kUsageScreen = CrLfLines({
-    "",
-    "Version:",
-    "   Quorlin v 1.0",
-    "   https://quorlin.example.org",
-    "",
-    "Usage: > quorlin <IP>/<PREFIX>(<MASK>) (<parameter>) (<parameter>)",
-    "",
-    "Parameters:",
-    "   -p     pause",
-    "   -b     binary layout",
-    "",
-    "Samples: ",
-    "    > quorlin 192.168.1.1/24",
-    "  or",
-    "    > quorlin 192.168.1.1/255.255.255.0",
-});
+const std::string kUsageScreen = CrLfLines(kUsageScreenLines);
 
 const std::string kReport32 = CrLfLines({
     " ",

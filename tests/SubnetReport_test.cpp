@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedOutput.h"
 #include "ProcessRunner.h"
 
 namespace quorlin_test {
@@ -15,20 +16,7 @@ using Lines = std::vector<std::string>;
 const std::string kRule = "-----------------------------------";
 
 // The report of 192.168.1.1/24 in the plain layout, after the single-space line.
-const Lines kReport24 = {
-    " ",
-    kRule,
-    "   IP:  192.168.1.1/24              ",
-    " Mask:  255.255.255.0               ",
-    kRule,
-    "      Network: | 192.168.1.0/24     ",
-    " First usable: |    192.168.1.1",
-    "  Last usable: |    192.168.1.254",
-    "    Broadcast: | 192.168.1.255",
-    kRule,
-    "IP all(usage): | 256 (254)",
-    "Private IP",
-};
+const Lines& kReport24 = kReport24Lines;
 
 const Lines kReport24Binary = {
     " ",
