@@ -89,7 +89,7 @@ std::string ModuleName(const TParams& Params) {
 // The last-resort report of an error that the error line could not carry.
 [[gnu::noinline]] void ReportUnhandled(const TParams& Params, TConsole& Console,
                                        const char* ClassName, const std::string& Message) noexcept
-try {
+    try {
   static constexpr char kHex[] = "0123456789ABCDEF";
   auto Address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   std::string AddressText(2 * sizeof Address, '0');

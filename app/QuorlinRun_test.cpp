@@ -63,7 +63,8 @@ TEST(LargeArgumentTest, RefusedAddressesNameTheWholeText) {
       {Dots, InvalidIp(Dots)},
       {Digits, InvalidIp(Digits)},
       {Spaces, InvalidIp(Spaces)},
-      {"192.168.1.1/" + std::string(kMiB, '/'), Lines({" ", "EConvertError: '' is not a valid integer value"})},
+      {"192.168.1.1/" + std::string(kMiB, '/'),
+       Lines({" ", "EConvertError: '' is not a valid integer value"})},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Argument.substr(0, 16));
@@ -77,9 +78,9 @@ TEST(LargeArgumentTest, SpacesAroundTheAddressAreTrimmedButShownAsWritten) {
   const std::string Address = std::string(kMiB, ' ') + "192.168.1.1";
   TRun Result = RunInProcess({Address + "/24"});
   EXPECT_EQ(Result.Status, 0);
-  EXPECT_EQ(Result.Output, Lines({" ", "-----------------------------------",
-                                  "   IP:  " + Address + "/24"}) +
-                               kReportAfterIpLine);
+  EXPECT_EQ(Result.Output,
+            Lines({" ", "-----------------------------------", "   IP:  " + Address + "/24"}) +
+                kReportAfterIpLine);
 }
 
 TEST(LargeArgumentTest, SpacesAroundTheMaskAreTrimmed) {
@@ -149,9 +150,9 @@ TEST(ConsoleFailureTest, AWriteThatFailsMidReportEndsInTheErrorLine) {
     std::string Output;
   } Console;
   EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24", "-p"}), Console), 0);
-  EXPECT_EQ(Console.Output, Lines({" ", "-----------------------------------",
-                                   "   IP:  192.168.1.1/24              ",
-                                   "EInOutError: I/O error 28"}));
+  EXPECT_EQ(Console.Output,
+            Lines({" ", "-----------------------------------",
+                   "   IP:  192.168.1.1/24              ", "EInOutError: I/O error 28"}));
   EXPECT_EQ(Console.Reads, 0);  // the error path skips the pause
   EXPECT_FALSE(Console.ErrorWritten);
 }

@@ -86,8 +86,8 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
   Console.Writeln(kRule);
   PrintPadded(Console, std::string(kIpLabel) + std::string(AddressText) + PrefixText, BinaryLayout,
               Calc.GetNetworkAddress());
-  PrintPadded(Console, std::string(kMaskLabel) + Calc.GetNetworkMask()->GetAsString(),
-              BinaryLayout, Calc.GetNetworkMask());
+  PrintPadded(Console, std::string(kMaskLabel) + Calc.GetNetworkMask()->GetAsString(), BinaryLayout,
+              Calc.GetNetworkMask());
   Console.Writeln(kRule);
   PrintPadded(Console, std::string(kNetworkLabel) + Start + PrefixText, BinaryLayout, nullptr);
 

@@ -121,32 +121,31 @@ TEST_P(DataModule1RoundTrip, GivesBackTheSameState) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, DataModule1RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"10.1.2.3", 12, 0, "255.240.0.0",
-                      "object DataModule1: TDataModule1\r\n"
-                      "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                      "    NetworkAddress.AsString = '10.1.2.3'\r\n"
-                      "    NetworkMask.AsString = '255.240.0.0'\r\n"
-                      "    NetworkMaskLength = 12\r\n"
-                      "  end\r\n"
-                      "end\r\n"},
-        // At its default of 32 the length is left out.
-        RoundTripCase{"192.168.1.1", 32, 0, "255.255.255.255",
-                      "object DataModule1: TDataModule1\r\n"
-                      "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                      "    NetworkAddress.AsString = '192.168.1.1'\r\n"
-                      "    NetworkMask.AsString = '255.255.255.255'\r\n"
-                      "  end\r\n"
-                      "end\r\n"},
-        RoundTripCase{"200.1.2.3", 0, -7, "0.0.0.0",
-                      "object DataModule1: TDataModule1\r\n"
-                      "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                      "    Tag = -7\r\n"
-                      "    NetworkAddress.AsString = '200.1.2.3'\r\n"
-                      "    NetworkMask.AsString = '0.0.0.0'\r\n"
-                      "    NetworkMaskLength = 0\r\n"
-                      "  end\r\n"
-                      "end\r\n"}));
+    ::testing::Values(RoundTripCase{"10.1.2.3", 12, 0, "255.240.0.0",
+                                    "object DataModule1: TDataModule1\r\n"
+                                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                    "    NetworkAddress.AsString = '10.1.2.3'\r\n"
+                                    "    NetworkMask.AsString = '255.240.0.0'\r\n"
+                                    "    NetworkMaskLength = 12\r\n"
+                                    "  end\r\n"
+                                    "end\r\n"},
+                      // At its default of 32 the length is left out.
+                      RoundTripCase{"192.168.1.1", 32, 0, "255.255.255.255",
+                                    "object DataModule1: TDataModule1\r\n"
+                                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                    "    NetworkAddress.AsString = '192.168.1.1'\r\n"
+                                    "    NetworkMask.AsString = '255.255.255.255'\r\n"
+                                    "  end\r\n"
+                                    "end\r\n"},
+                      RoundTripCase{"200.1.2.3", 0, -7, "0.0.0.0",
+                                    "object DataModule1: TDataModule1\r\n"
+                                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                    "    Tag = -7\r\n"
+                                    "    NetworkAddress.AsString = '200.1.2.3'\r\n"
+                                    "    NetworkMask.AsString = '0.0.0.0'\r\n"
+                                    "    NetworkMaskLength = 0\r\n"
+                                    "  end\r\n"
+                                    "end\r\n"}));
 
 TEST(DataModule1Test, HandlersSetInCodeAreNotWritten) {
   TDataModule1 Module(nullptr);
@@ -175,9 +174,9 @@ TEST_P(DataModule1BadForm, IsRefusedNamingTheLine) {
     FAIL() << "the form was accepted";
   } catch (const EReadError& E) {
     EXPECT_STREQ(E.ClassName(), "EReadError");
-    const std::string Prefix =
-        GetParam().Line > 0 ? "Stored form, line " + std::to_string(GetParam().Line) + ": "
-                            : std::string("Stored form, line ");
+    const std::string Prefix = GetParam().Line > 0
+                                   ? "Stored form, line " + std::to_string(GetParam().Line) + ": "
+                                   : std::string("Stored form, line ");
     EXPECT_EQ(E.Message().substr(0, Prefix.size()), Prefix) << E.Message();
     EXPECT_GT(E.Message().size(), Prefix.size()) << "the error says what is wrong";
   }
@@ -185,80 +184,79 @@ TEST_P(DataModule1BadForm, IsRefusedNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DataModule1BadForm,
-    ::testing::Values(
-        BadFormCase{"UnknownComponent",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator2: TIdNetworkCalculator\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    2},
-        BadFormCase{"WrongComponentClass",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TComponent\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    2},
-        BadFormCase{"WrongRootClass",
-                    "object DataModule1: TDataModule2\r\n"
-                    "end\r\n",
-                    1},
-        BadFormCase{"UnknownProperty",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    NetworkAddress.AsString = '10.0.0.1'\r\n"
-                    "    NetworkAdress.AsString = '10.0.0.1'\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    4},
-        BadFormCase{"UnknownSubProperty",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    NetworkMask.AsText = '255.0.0.0'\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    3},
-        BadFormCase{"ValueOfWrongKind",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    NetworkMaskLength = '24'\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    3},
-        BadFormCase{"ObjectGivenAValue",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    NetworkAddress = '10.0.0.1'\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    3},
-        BadFormCase{"UnknownHandler",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    OnChange = DataModule1Change\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    3},
-        BadFormCase{"UnclosedText",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "    NetworkAddress.AsString = '10.0.0.1\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    3},
-        BadFormCase{"MissingEnd",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "  end\r\n",
-                    0},
-        BadFormCase{"DuplicateComponent",
-                    "object DataModule1: TDataModule1\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "  end\r\n"
-                    "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
-                    "  end\r\n"
-                    "end\r\n",
-                    4},
-        BadFormCase{"EmptyForm", "", 0}),
+    ::testing::Values(BadFormCase{"UnknownComponent",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator2: TIdNetworkCalculator\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  2},
+                      BadFormCase{"WrongComponentClass",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TComponent\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  2},
+                      BadFormCase{"WrongRootClass",
+                                  "object DataModule1: TDataModule2\r\n"
+                                  "end\r\n",
+                                  1},
+                      BadFormCase{"UnknownProperty",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    NetworkAddress.AsString = '10.0.0.1'\r\n"
+                                  "    NetworkAdress.AsString = '10.0.0.1'\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  4},
+                      BadFormCase{"UnknownSubProperty",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    NetworkMask.AsText = '255.0.0.0'\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  3},
+                      BadFormCase{"ValueOfWrongKind",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    NetworkMaskLength = '24'\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  3},
+                      BadFormCase{"ObjectGivenAValue",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    NetworkAddress = '10.0.0.1'\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  3},
+                      BadFormCase{"UnknownHandler",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    OnChange = DataModule1Change\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  3},
+                      BadFormCase{"UnclosedText",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "    NetworkAddress.AsString = '10.0.0.1\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  3},
+                      BadFormCase{"MissingEnd",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "  end\r\n",
+                                  0},
+                      BadFormCase{"DuplicateComponent",
+                                  "object DataModule1: TDataModule1\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "  end\r\n"
+                                  "  object IdNetworkCalculator1: TIdNetworkCalculator\r\n"
+                                  "  end\r\n"
+                                  "end\r\n",
+                                  4},
+                      BadFormCase{"EmptyForm", "", 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(DataModule1Test, ModuleRefusesToReadItsFormASecondTime) {

@@ -9,7 +9,8 @@
 
 namespace quorlin {
 
-inline std::vector<std::string_view> SplitFuzzInput(const uint8_t* Data, size_t Size, size_t Parts) {
+inline std::vector<std::string_view> SplitFuzzInput(const uint8_t* Data, size_t Size,
+                                                    size_t Parts) {
   std::string_view Rest(reinterpret_cast<const char*>(Data), Size);
   std::vector<std::string_view> Out;
   while (Out.size() + 1 < Parts) {

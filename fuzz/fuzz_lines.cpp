@@ -31,7 +31,8 @@ std::string NormalizeLineEnds(std::string_view Text) {
 }
 
 // Every occurrence of Pattern, found left to right without overlaps, replaced.
-std::string NaiveReplace(std::string_view Text, std::string_view Pattern, std::string_view Replacement) {
+std::string NaiveReplace(std::string_view Text, std::string_view Pattern,
+                         std::string_view Replacement) {
   if (Pattern.empty()) return std::string(Text);
   std::string Out;
   size_t I = 0;
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   // StringReplace against a plain left-to-right scan.
   std::string_view Pattern = Parts[0], Replacement = Parts[1];
-  if (quorlin::StringReplace(Text, Pattern, Replacement) != NaiveReplace(Text, Pattern, Replacement)) {
+  if (quorlin::StringReplace(Text, Pattern, Replacement) !=
+      NaiveReplace(Text, Pattern, Replacement)) {
     std::abort();
   }
 

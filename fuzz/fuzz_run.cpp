@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   const bool PrefixError = Out.size() == 3 && Out[1] == "------" && Out[2] == "Error Pref";
-  const bool Report = Out.size() >= 8 && Out[1] == std::string(35, '-') &&
-                      Out.back().size() > 0 &&
+  const bool Report = Out.size() >= 8 && Out[1] == std::string(35, '-') && Out.back().size() > 0 &&
                       (Out.back().starts_with("IP all(usage): | ") || Out.back() == "Public IP" ||
                        Out.back() == "Private IP");
   if (!PrefixError && !Report) std::abort();

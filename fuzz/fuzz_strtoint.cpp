@@ -34,7 +34,8 @@ std::optional<int32_t> Reference(std::string_view S) {
   const std::string Allowed = Base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
   if (Digits.find_first_not_of(Allowed) != std::string::npos) return std::nullopt;
   size_t FirstSignificant = Digits.find_first_not_of('0');
-  std::string Significant = FirstSignificant == std::string::npos ? "0" : Digits.substr(FirstSignificant);
+  std::string Significant =
+      FirstSignificant == std::string::npos ? "0" : Digits.substr(FirstSignificant);
   if (Base == 16) {
     if (Significant.size() > 8) return std::nullopt;
     uint32_t Pattern = static_cast<uint32_t>(std::strtoull(Significant.c_str(), nullptr, 16));

@@ -3,8 +3,8 @@
 // dots agree with a plain reading.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 

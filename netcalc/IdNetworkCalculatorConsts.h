@@ -3,7 +3,8 @@
 
 namespace quorlin {
 
-inline constexpr char RSNETCALInvalidIPString[] = "The string %s does not translate into a valid IP.";
+inline constexpr char RSNETCALInvalidIPString[] =
+    "The string %s does not translate into a valid IP.";
 inline constexpr char RSNETCALCInvalidNetworkMask[] = "Invalid network mask.";
 inline constexpr char RSNETCALCInvalidValueLength[] = "Invalid value length: Should be 32.";
 inline constexpr char RSNETCALConfirmLongIPList[] =

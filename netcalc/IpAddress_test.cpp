@@ -34,30 +34,26 @@ TEST_P(StrToIPAccepts, GivesTheAddress) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, StrToIPAccepts,
     ::testing::Values(
-        AcceptedCase{"192.168.1.1", 3232235777u},
-        AcceptedCase{"0.0.0.0", 0u},
-        AcceptedCase{"255.255.255.255", 0xFFFFFFFFu},
-        AcceptedCase{"1.2.3.4", 0x01020304u},
+        AcceptedCase{"192.168.1.1", 3232235777u}, AcceptedCase{"0.0.0.0", 0u},
+        AcceptedCase{"255.255.255.255", 0xFFFFFFFFu}, AcceptedCase{"1.2.3.4", 0x01020304u},
         // Blanks and control characters around each piece are trimmed.
         AcceptedCase{" 10 .0. 0.1", 0x0A000001u},
         AcceptedCase{"\t10\t.\t0 \t. 0\t.\t1\t", 0x0A000001u},
         AcceptedCase{"  1  .  2  .  3  .  4  ", 0x01020304u},
         AcceptedCase{"1.2.3.4\r\n", 0x01020304u},
-        AcceptedCase{"\x01" "1.2.3.4\x1f", 0x01020304u},
+        AcceptedCase{"\x01"
+                     "1.2.3.4\x1f",
+                     0x01020304u},
         AcceptedCase{std::string_view("1.2.3.4\0", 8), 0x01020304u},
         // Leading zeros are decimal, never octal.
-        AcceptedCase{"010.1.1.1", 0x0A010101u},
-        AcceptedCase{"000.00.0255.0000000001", 0x0000FF01u},
+        AcceptedCase{"010.1.1.1", 0x0A010101u}, AcceptedCase{"000.00.0255.0000000001", 0x0000FF01u},
         // A sign is allowed as long as the number stays in 0..255.
-        AcceptedCase{"-0.1.2.3", 0x00010203u},
-        AcceptedCase{"+1.+2.+3.+4", 0x01020304u},
+        AcceptedCase{"-0.1.2.3", 0x00010203u}, AcceptedCase{"+1.+2.+3.+4", 0x01020304u},
         // Hexadecimal pieces in every prefix form.
-        AcceptedCase{"$FF.0x10.0X0a.xA", 0xFF100A0Au},
-        AcceptedCase{"X1.$0.$ff.0xfF", 0x0100FFFFu},
+        AcceptedCase{"$FF.0x10.0X0a.xA", 0xFF100A0Au}, AcceptedCase{"X1.$0.$ff.0xfF", 0x0100FFFFu},
         AcceptedCase{"$000000FF.$00000000001.0.0", 0xFF010000u},
         // A minus sign negates a hexadecimal pattern modulo 2^32: -$FFFFFFFF is 1.
-        AcceptedCase{"-$FFFFFFFF.-$FFFFFF01.0.0", 0x01FF0000u},
-        AcceptedCase{"-0x0.-$0.0.0", 0u}));
+        AcceptedCase{"-$FFFFFFFF.-$FFFFFF01.0.0", 0x01FF0000u}, AcceptedCase{"-0x0.-$0.0.0", 0u}));
 
 // ---------------------------------------------------------------------------------------------
 // StrToIP: refused texts
@@ -109,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"1.2.3.$G", "'$G' is not a valid integer value"},
         // Only characters up to U+0020 are trimmed: a no-break space (UTF-8 C2 A0) stays.
         RefusedCase{"1.2.3.4\xC2\xA0", "'4\xC2\xA0' is not a valid integer value"},
-        RefusedCase{"\xC2\xA0" "1.2.3.4", "'\xC2\xA0" "1' is not a valid integer value"},
+        RefusedCase{"\xC2\xA0"
+                    "1.2.3.4",
+                    "'\xC2\xA0"
+                    "1' is not a valid integer value"},
         // Beyond the signed 32-bit range, and nine significant hexadecimal digits.
         RefusedCase{"4294967296.0.0.0", "'4294967296' is not a valid integer value"},
         RefusedCase{"2147483648.0.0.0", "'2147483648' is not a valid integer value"},
@@ -126,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{" 256 .1.1.1", nullptr}, RefusedCase{"$100.0.0.0", nullptr},
                       // The 32-bit pattern FFFFFFFF is -1, 80000000 the most negative number.
                       RefusedCase{"$FFFFFFFF.0.0.0", nullptr},
-                      RefusedCase{"0.0.0.$80000000", nullptr},
-                      RefusedCase{"0.0.0.-$1", nullptr},
+                      RefusedCase{"0.0.0.$80000000", nullptr}, RefusedCase{"0.0.0.-$1", nullptr},
                       RefusedCase{"2147483647.0.0.0", nullptr},
                       RefusedCase{"-2147483648.0.0.0", nullptr}));
 
@@ -156,14 +154,12 @@ TEST_P(LongWordIP, MakeAndBreakupAreInverse) {
   EXPECT_EQ(Four, C.Four);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, LongWordIP,
-                         ::testing::Values(WordCase{0, 0, 0, 0, 0u},
-                                           WordCase{192, 168, 1, 1, 0xC0A80101u},
-                                           WordCase{1, 2, 3, 4, 0x01020304u},
-                                           WordCase{255, 0, 0, 0, 0xFF000000u},
-                                           WordCase{0, 0, 0, 255, 0x000000FFu},
-                                           WordCase{128, 127, 1, 254, 0x807F01FEu},
-                                           WordCase{255, 255, 255, 255, 0xFFFFFFFFu}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, LongWordIP,
+    ::testing::Values(WordCase{0, 0, 0, 0, 0u}, WordCase{192, 168, 1, 1, 0xC0A80101u},
+                      WordCase{1, 2, 3, 4, 0x01020304u}, WordCase{255, 0, 0, 0, 0xFF000000u},
+                      WordCase{0, 0, 0, 255, 0x000000FFu}, WordCase{128, 127, 1, 254, 0x807F01FEu},
+                      WordCase{255, 255, 255, 255, 0xFFFFFFFFu}));
 
 TEST(LongWordIPTest, RoundTripsOverSpreadOfValues) {
   for (uint64_t V = 0; V <= 0xFFFFFFFFu; V += 0x01010101u / 7 + 13) {
@@ -200,15 +196,12 @@ TEST_P(DottedQuadText, WritesPlainDecimalOctets) {
   EXPECT_EQ(StrToIP(DottedQuad(C.Word)), C.Word);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DottedQuadText,
-                         ::testing::Values(DottedCase{0u, "0.0.0.0"},
-                                           DottedCase{0xFFFFFFFFu, "255.255.255.255"},
-                                           DottedCase{3232235777u, "192.168.1.1"},
-                                           DottedCase{0x0A0000FFu, "10.0.0.255"},
-                                           DottedCase{0x64096301u, "100.9.99.1"},
-                                           DottedCase{0x0A141E28u, "10.20.30.40"},
-                                           DottedCase{0x80000000u, "128.0.0.0"},
-                                           DottedCase{0x010A6409u, "1.10.100.9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, DottedQuadText,
+    ::testing::Values(DottedCase{0u, "0.0.0.0"}, DottedCase{0xFFFFFFFFu, "255.255.255.255"},
+                      DottedCase{3232235777u, "192.168.1.1"}, DottedCase{0x0A0000FFu, "10.0.0.255"},
+                      DottedCase{0x64096301u, "100.9.99.1"}, DottedCase{0x0A141E28u, "10.20.30.40"},
+                      DottedCase{0x80000000u, "128.0.0.0"}, DottedCase{0x010A6409u, "1.10.100.9"}));
 
 TEST(DottedQuadTest, LongestTextFitsTheStatedRoom) {
   EXPECT_EQ(kMaxDottedQuadLength, std::string_view("255.255.255.255").size());

@@ -150,11 +150,16 @@ bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
 void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
   FListIP->Clear();
   uint8_t First = FNetworkAddress->GetByte(0);
-  if (First < 128) FNetworkClass = ID_NET_CLASS_A;
-  else if (First < 192) FNetworkClass = ID_NET_CLASS_B;
-  else if (First < 224) FNetworkClass = ID_NET_CLASS_C;
-  else if (First < 240) FNetworkClass = ID_NET_CLASS_D;
-  else FNetworkClass = ID_NET_CLASS_E;
+  if (First < 128)
+    FNetworkClass = ID_NET_CLASS_A;
+  else if (First < 192)
+    FNetworkClass = ID_NET_CLASS_B;
+  else if (First < 224)
+    FNetworkClass = ID_NET_CLASS_C;
+  else if (First < 240)
+    FNetworkClass = ID_NET_CLASS_D;
+  else
+    FNetworkClass = ID_NET_CLASS_E;
   DoChange();
 }
 

@@ -19,14 +19,22 @@
 
 namespace quorlin {
 
-enum TNetworkClass { ID_NET_CLASS_A, ID_NET_CLASS_B, ID_NET_CLASS_C, ID_NET_CLASS_D, ID_NET_CLASS_E };
+enum TNetworkClass {
+  ID_NET_CLASS_A,
+  ID_NET_CLASS_B,
+  ID_NET_CLASS_C,
+  ID_NET_CLASS_D,
+  ID_NET_CLASS_E
+};
 
 inline constexpr uint32_t ID_NC_MASK_LENGTH = 32;
 inline constexpr TNetworkClass ID_NETWORKCLASS = ID_NET_CLASS_A;
 inline constexpr std::string_view sClasses[] = {"A", "B", "C", "D", "E"};
 
 // The mask of prefix length L: the top L bits set. REQUIRES: L <= 32.
-constexpr uint32_t MaskOfLength(uint32_t L) noexcept { return L == 0 ? 0 : ~uint32_t{0} << (32 - L); }
+constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
+  return L == 0 ? 0 : ~uint32_t{0} << (32 - L);
+}
 
 class TIdNetworkCalculator : public TIdBaseComponent {
  public:

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskGivesLength,
                                            MaskCase{"255.255.255.255", 32},
                                            MaskCase{"255.255.255.0", 24},
                                            MaskCase{"255.255.254.0", 23},
-                                           MaskCase{"255.240.0.0", 12},
-                                           MaskCase{"255.0.0.0", 8}, MaskCase{"192.0.0.0", 2}));
+                                           MaskCase{"255.240.0.0", 12}, MaskCase{"255.0.0.0", 8},
+                                           MaskCase{"192.0.0.0", 2}));
 
 struct LengthCase {
   uint32_t Requested;
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LengthCase{0, 0, "0.0.0.0"}, LengthCase{1, 1, "128.0.0.0"},
                       LengthCase{8, 8, "255.0.0.0"}, LengthCase{12, 12, "255.240.0.0"},
                       LengthCase{19, 19, "255.255.224.0"}, LengthCase{24, 24, "255.255.255.0"},
-                      LengthCase{31, 31, "255.255.255.254"},
-                      LengthCase{32, 32, "255.255.255.255"},
+                      LengthCase{31, 31, "255.255.255.254"}, LengthCase{32, 32, "255.255.255.255"},
                       // Above 32 is taken as 32, without an error.
                       LengthCase{33, 32, "255.255.255.255"},
                       LengthCase{1000, 32, "255.255.255.255"},
@@ -156,7 +155,8 @@ void PrintTo(const MaskWriter& W, std::ostream* Os) { *Os << W.Name; }
 const MaskWriter kMaskWriters[] = {
     {"AsString",
      [](TIdNetworkCalculator& C, uint32_t M) { C.GetNetworkMask()->SetAsString(DottedQuad(M)); }},
-    {"AsDoubleWord", [](TIdNetworkCalculator& C, uint32_t M) { C.GetNetworkMask()->SetAsDoubleWord(M); }},
+    {"AsDoubleWord",
+     [](TIdNetworkCalculator& C, uint32_t M) { C.GetNetworkMask()->SetAsDoubleWord(M); }},
     {"AsBinaryString",
      [](TIdNetworkCalculator& C, uint32_t M) {
        std::string Binary(32, '0');
@@ -281,8 +281,8 @@ TEST_F(NetworkCalculatorTest, HandlerSeesAConsistentStateAfterEachChange) {
   Calc.GetNetworkMask()->SetAsString("255.255.0.0");
   EXPECT_THROW(Calc.GetNetworkMask()->SetAsString("255.0.255.0"), EIdException);
   using P = std::pair<uint32_t, std::string>;
-  EXPECT_EQ(Seen, (std::vector<P>{P{24, "255.255.255.0"}, P{16, "255.255.0.0"},
-                                  P{16, "255.255.0.0"}}));
+  EXPECT_EQ(Seen,
+            (std::vector<P>{P{24, "255.255.255.0"}, P{16, "255.255.0.0"}, P{16, "255.255.0.0"}}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,9 +305,7 @@ TEST_F(NetworkCalculatorTest, WritesOfTheCurrentValueNotifyNobodyAndKeepTheList)
       {"SetNetworkMask", [&] { Calc.SetNetworkMask(&SameMask); }},
       {"NetworkAddress.AsString", [&] { Calc.GetNetworkAddress()->SetAsString("192.168.1.1"); }},
       {"NetworkAddress.AsBinaryString",
-       [&] {
-         Calc.GetNetworkAddress()->SetAsBinaryString("11000000101010000000000100000001");
-       }},
+       [&] { Calc.GetNetworkAddress()->SetAsBinaryString("11000000101010000000000100000001"); }},
       {"NetworkAddress.SetByte", [&] { Calc.GetNetworkAddress()->SetByte(0, 192); }},
       {"SetNetworkAddress", [&] { Calc.SetNetworkAddress(&SameAddress); }},
   };
@@ -464,20 +462,17 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{"8.8.8.8", 32, 1, "8.8.8.8", "8.8.8.8", ID_NET_CLASS_A, true},
         NetworkCase{"10.20.30.40", 8, 16777216, "10.0.0.0", "10.255.255.255", ID_NET_CLASS_A,
                     false},
-        NetworkCase{"172.31.255.1", 12, 1048576, "172.16.0.0", "172.31.255.255",
-                    ID_NET_CLASS_B, false},
-        NetworkCase{"172.16.0.0", 16, 65536, "172.16.0.0", "172.16.255.255", ID_NET_CLASS_B,
+        NetworkCase{"172.31.255.1", 12, 1048576, "172.16.0.0", "172.31.255.255", ID_NET_CLASS_B,
                     false},
-        NetworkCase{"172.15.0.1", 16, 65536, "172.15.0.0", "172.15.255.255", ID_NET_CLASS_B,
-                    true},
-        NetworkCase{"172.32.0.1", 16, 65536, "172.32.0.0", "172.32.255.255", ID_NET_CLASS_B,
-                    true},
+        NetworkCase{"172.16.0.0", 16, 65536, "172.16.0.0", "172.16.255.255", ID_NET_CLASS_B, false},
+        NetworkCase{"172.15.0.1", 16, 65536, "172.15.0.0", "172.15.255.255", ID_NET_CLASS_B, true},
+        NetworkCase{"172.32.0.1", 16, 65536, "172.32.0.0", "172.32.255.255", ID_NET_CLASS_B, true},
         NetworkCase{"192.169.0.1", 16, 65536, "192.169.0.0", "192.169.255.255", ID_NET_CLASS_C,
                     true},
-        NetworkCase{"192.168.255.255", 16, 65536, "192.168.0.0", "192.168.255.255",
-                    ID_NET_CLASS_C, false},
-        NetworkCase{"10.255.255.255", 9, 8388608, "10.128.0.0", "10.255.255.255",
-                    ID_NET_CLASS_A, false},
+        NetworkCase{"192.168.255.255", 16, 65536, "192.168.0.0", "192.168.255.255", ID_NET_CLASS_C,
+                    false},
+        NetworkCase{"10.255.255.255", 9, 8388608, "10.128.0.0", "10.255.255.255", ID_NET_CLASS_A,
+                    false},
         // Routability looks at the address as set, not at the network address.
         NetworkCase{"11.0.0.1", 7, 33554432, "10.0.0.0", "11.255.255.255", ID_NET_CLASS_A, true},
         NetworkCase{"172.16.0.1", 11, 2097152, "172.0.0.0", "172.31.255.255", ID_NET_CLASS_B,
@@ -485,8 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{"192.168.1.1", 8, 16777216, "192.0.0.0", "192.255.255.255", ID_NET_CLASS_C,
                     false},
         // The broadcast address of the last networks reaches the top of the address space.
-        NetworkCase{"255.255.255.254", 31, 2, "255.255.255.254", "255.255.255.255",
-                    ID_NET_CLASS_E, true},
+        NetworkCase{"255.255.255.254", 31, 2, "255.255.255.254", "255.255.255.255", ID_NET_CLASS_E,
+                    true},
         NetworkCase{"200.1.2.3", 1, 2147483648u, "128.0.0.0", "255.255.255.255", ID_NET_CLASS_C,
                     true},
         NetworkCase{"100.1.2.3", 1, 2147483648u, "0.0.0.0", "127.255.255.255", ID_NET_CLASS_A,
@@ -567,11 +562,11 @@ struct ClassCase {
 
 TEST_F(NetworkCalculatorTest, ClassBoundaries) {
   const ClassCase Cases[] = {
-      {"0.0.0.0", ID_NET_CLASS_A},         {"127.255.255.255", ID_NET_CLASS_A},
-      {"128.0.0.0", ID_NET_CLASS_B},       {"191.255.255.255", ID_NET_CLASS_B},
-      {"192.0.0.0", ID_NET_CLASS_C},       {"223.255.255.255", ID_NET_CLASS_C},
-      {"224.0.0.0", ID_NET_CLASS_D},       {"239.255.255.255", ID_NET_CLASS_D},
-      {"240.0.0.0", ID_NET_CLASS_E},       {"255.255.255.255", ID_NET_CLASS_E},
+      {"0.0.0.0", ID_NET_CLASS_A},   {"127.255.255.255", ID_NET_CLASS_A},
+      {"128.0.0.0", ID_NET_CLASS_B}, {"191.255.255.255", ID_NET_CLASS_B},
+      {"192.0.0.0", ID_NET_CLASS_C}, {"223.255.255.255", ID_NET_CLASS_C},
+      {"224.0.0.0", ID_NET_CLASS_D}, {"239.255.255.255", ID_NET_CLASS_D},
+      {"240.0.0.0", ID_NET_CLASS_E}, {"255.255.255.255", ID_NET_CLASS_E},
   };
   const char* const Letters = "ABCDE";
   // Forwards and then backwards, so that every class is reached from both neighbours.

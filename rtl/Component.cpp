@@ -42,13 +42,14 @@ const TPropList& TComponent::GetPropList() const noexcept {
       StringProp(
           "Name", false, [](const TObject& O) { return static_cast<const TComponent&>(O).FName; },
           [](TObject& O, const std::string& V) { static_cast<TComponent&>(O).SetName(V); }),
-      WithDefault(OrdinalProp(
-                      "Tag", true, INT32_MIN, INT32_MAX,
-                      [](const TObject& O) -> int64_t { return static_cast<const TComponent&>(O).FTag; },
-                      [](TObject& O, int64_t V) {
-                        static_cast<TComponent&>(O).SetTag(static_cast<int32_t>(V));
-                      }),
-                  0),
+      WithDefault(
+          OrdinalProp(
+              "Tag", true, INT32_MIN, INT32_MAX,
+              [](const TObject& O) -> int64_t { return static_cast<const TComponent&>(O).FTag; },
+              [](TObject& O, int64_t V) {
+                static_cast<TComponent&>(O).SetTag(static_cast<int32_t>(V));
+              }),
+          0),
   };
   static constexpr TPropList List(Props, std::size(Props), nullptr);
   return List;

@@ -38,14 +38,14 @@ class Exception : public std::exception {
 };
 
 // Declares an error class with its displayed class name.
-#define QUORLIN_EXCEPTION_CLASS(Name, Base)                                     \
-  class Name : public Base {                                                    \
-   public:                                                                      \
-    using Base::Base;                                                           \
-    const char* ClassName() const noexcept override { return #Name; }           \
-    std::shared_ptr<const Exception> Clone() const override {                   \
-      return std::make_shared<Name>(*this);                                     \
-    }                                                                           \
+#define QUORLIN_EXCEPTION_CLASS(Name, Base)                           \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
+    std::shared_ptr<const Exception> Clone() const override {         \
+      return std::make_shared<Name>(*this);                           \
+    }                                                                 \
   }
 
 QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no valid number

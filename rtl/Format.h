@@ -14,9 +14,9 @@ namespace quorlin {
 // One argument of Format: a text or a whole number.
 class TFormatArg {
  public:
-  TFormatArg(std::string_view Text) : FIsText(true), FText(Text) {}  // NOLINT: implicit by design
+  TFormatArg(std::string_view Text) : FIsText(true), FText(Text) {}    // NOLINT: implicit by design
   TFormatArg(const std::string& Text) : FIsText(true), FText(Text) {}  // NOLINT
-  TFormatArg(const char* Text) : FIsText(true), FText(Text) {}  // NOLINT
+  TFormatArg(const char* Text) : FIsText(true), FText(Text) {}         // NOLINT
   template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
   TFormatArg(T Number)  // NOLINT
       : FIsText(false), FNumber(static_cast<int64_t>(Number)), FUnsigned(std::is_unsigned_v<T>) {}

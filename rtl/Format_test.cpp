@@ -13,7 +13,8 @@ namespace quorlin {
 namespace {
 
 TEST(FormatTest, FillsTextPlaceholders) {
-  EXPECT_EQ(Format("'%s' is not a valid integer value", {"12a"}), "'12a' is not a valid integer value");
+  EXPECT_EQ(Format("'%s' is not a valid integer value", {"12a"}),
+            "'12a' is not a valid integer value");
   EXPECT_EQ(Format("%s%s", {"ab", "cd"}), "abcd");
   EXPECT_EQ(Format("[%s]", {""}), "[]");
   const std::string Owned = "owned";

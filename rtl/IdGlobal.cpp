@@ -9,7 +9,7 @@ namespace quorlin {
 int32_t IdStrToInt(std::string_view S) { return StrToInt(TrimView(S)); }
 
 std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) {
-  size_t Hit = ADelim.empty() ? std::string_view::npos
+  size_t Hit = ADelim.empty()       ? std::string_view::npos
                : ADelim.size() == 1 ? AInput.find(ADelim[0])
                                     : FindText(AInput, ADelim);
   std::string_view Piece = AInput.substr(0, Hit);

@@ -189,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(IntegerText, StrToIntRefuses, testing::ValuesIn(Refused
 
 TEST(StrToIntTest, RefusesADigitFollowedByAnEmbeddedNul) {
   // The text is its whole length, not up to a NUL character.
-  const std::string_view Text("12\0" "3", 4);
+  const std::string_view Text(
+      "12\0"
+      "3",
+      4);
   int32_t Value = 0;
   EXPECT_FALSE(TryStrToInt(Text, Value));
   EXPECT_THROW(StrToInt(Text), EConvertError);

@@ -18,7 +18,9 @@ class TParams {
     return Index >= 0 && static_cast<size_t>(Index) < FParams.size() ? FParams[Index] : Empty;
   }
   // The number of parameters after the program.
-  int ParamCount() const noexcept { return FParams.empty() ? 0 : static_cast<int>(FParams.size()) - 1; }
+  int ParamCount() const noexcept {
+    return FParams.empty() ? 0 : static_cast<int>(FParams.size()) - 1;
+  }
 
  private:
   std::vector<std::string> FParams;

@@ -181,12 +181,15 @@ class TFormParser {
     uint64_t Magnitude = 0;
     while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9') {
       auto Digit = static_cast<uint64_t>(FLine[FCol] - '0');
-      if (Magnitude > (Limit - Digit) / 10) Value.IntegerTooLarge = true;
-      else Magnitude = Magnitude * 10 + Digit;
+      if (Magnitude > (Limit - Digit) / 10)
+        Value.IntegerTooLarge = true;
+      else
+        Magnitude = Magnitude * 10 + Digit;
       ++FCol;
     }
     if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {"digit"}));
-    Value.Integer = Negative ? static_cast<int64_t>(0 - Magnitude) : static_cast<int64_t>(Magnitude);
+    Value.Integer =
+        Negative ? static_cast<int64_t>(0 - Magnitude) : static_cast<int64_t>(Magnitude);
   }
 
   std::string ParseString() {

@@ -21,12 +21,12 @@
 
 namespace quorlin {
 
-// Reads FormText into Root. Objects nest at most 32 levels deep. First the whole text is parsed, then every component it names is
-// created (through Root's field table, owned by Root), then the properties are applied in
-// stored order. Raises EReadError, naming the line, for a text that is malformed, for a class
-// that is not the one declared, and for an unknown component, property or handler; what a
-// property's setter raises is passed on as it is. Components created before a failure stay
-// owned by Root.
+// Reads FormText into Root. Objects nest at most 32 levels deep. First the whole text is parsed,
+// then every component it names is created (through Root's field table, owned by Root), then the
+// properties are applied in stored order. Raises EReadError, naming the line, for a text that is
+// malformed, for a class that is not the one declared, and for an unknown component, property or
+// handler; what a property's setter raises is passed on as it is. Components created before a
+// failure stay owned by Root.
 void ReadComponentRes(std::string_view FormText, TComponent& Root);
 
 // Writes the stored form of Root and the components it owns: persisted properties only, an

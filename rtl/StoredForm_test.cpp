@@ -67,16 +67,17 @@ class TGadget : public TComponent {
 
 const TPropList& TGadget::GetPropList() const noexcept {
   static constexpr TPropInfo Props[] = {
-      WithDefault(OrdinalProp(
-                      "Level", true, 0, 100,
-                      [](const TObject& O) -> int64_t { return static_cast<const TGadget&>(O).Level; },
-                      [](TObject& O, int64_t V) {
-                        auto& G = static_cast<TGadget&>(O);
-                        SetterLog.push_back(G.GetName() + ".Level=" + std::to_string(V));
-                        G.SawWidgetWhenSet = G.GetOwner()->FindComponent("Widget1") != nullptr;
-                        G.Level = V;
-                      }),
-                  5),
+      WithDefault(
+          OrdinalProp(
+              "Level", true, 0, 100,
+              [](const TObject& O) -> int64_t { return static_cast<const TGadget&>(O).Level; },
+              [](TObject& O, int64_t V) {
+                auto& G = static_cast<TGadget&>(O);
+                SetterLog.push_back(G.GetName() + ".Level=" + std::to_string(V));
+                G.SawWidgetWhenSet = G.GetOwner()->FindComponent("Widget1") != nullptr;
+                G.Level = V;
+              }),
+          5),
       StringProp(
           "Title", true, [](const TObject& O) { return static_cast<const TGadget&>(O).Title; },
           [](TObject& O, const std::string& V) {
@@ -93,7 +94,9 @@ const TPropList& TGadget::GetPropList() const noexcept {
                    return const_cast<TCaption*>(&static_cast<const TGadget&>(O).Caption);
                  }),
       EventProp("OnPing", true,
-                [](const TObject& O) { return static_cast<bool>(static_cast<const TGadget&>(O).OnPing); }),
+                [](const TObject& O) {
+                  return static_cast<bool>(static_cast<const TGadget&>(O).OnPing);
+                }),
   };
   static const TPropList List(Props, std::size(Props), &TComponent::GetPropList());
   return List;
@@ -260,9 +263,9 @@ TEST_F(StoredFormTest, ReadAppliesPropertiesInStoredOrderAfterCreatingEveryCompo
       "  end\n"
       "end\n",
       Form);
-  EXPECT_EQ(SetterLog, (std::vector<std::string>{"Gadget1.Level=1", "Gadget1.Title=a",
-                                                 "Caption.Text=c", "Gadget1.Level=2",
-                                                 "Widget1.Label=w", "Widget1.Size=3"}));
+  EXPECT_EQ(SetterLog,
+            (std::vector<std::string>{"Gadget1.Level=1", "Gadget1.Title=a", "Caption.Text=c",
+                                      "Gadget1.Level=2", "Widget1.Label=w", "Widget1.Size=3"}));
   ASSERT_NE(Form.Gadget1, nullptr);
   EXPECT_EQ(Form.Gadget1->Level, 2);  // the later setting wins
   // Widget1 comes later in the form but existed before any property of Gadget1 was set.
@@ -327,14 +330,15 @@ const TStringValueCase StringValueCases[] = {
 TEST_F(StoredFormTest, ReadDecodesQuotedTextsAndCharacterCodes) {
   for (const TStringValueCase& Case : StringValueCases) {
     TTestForm Form;
-    ReadComponentRes("object Form1: TTestForm\n"
-                     "  object Widget1: TWidget\n"
-                     "    Label = " +
-                         std::string(Case.Value) +
-                         "\n"
-                         "  end\n"
-                         "end\n",
-                     Form);
+    ReadComponentRes(
+        "object Form1: TTestForm\n"
+        "  object Widget1: TWidget\n"
+        "    Label = " +
+            std::string(Case.Value) +
+            "\n"
+            "  end\n"
+            "end\n",
+        Form);
     ASSERT_NE(Form.Widget1, nullptr) << Case.Value;
     EXPECT_EQ(Form.Widget1->Label, Case.Expected) << Case.Value;
   }
@@ -342,17 +346,18 @@ TEST_F(StoredFormTest, ReadDecodesQuotedTextsAndCharacterCodes) {
 
 TEST_F(StoredFormTest, ReadAcceptsOrdinalsAtTheirLimits) {
   TTestForm Form;
-  ReadComponentRes("object Form1: TTestForm\n"
-                   "  Tag = -2147483648\n"
-                   "  object Gadget1: TGadget\n"
-                   "    Level = 0\n"
-                   "    Tag = 2147483647\n"
-                   "  end\n"
-                   "  object Gadget2: TGadget\n"
-                   "    Level = 100\n"
-                   "  end\n"
-                   "end\n",
-                   Form);
+  ReadComponentRes(
+      "object Form1: TTestForm\n"
+      "  Tag = -2147483648\n"
+      "  object Gadget1: TGadget\n"
+      "    Level = 0\n"
+      "    Tag = 2147483647\n"
+      "  end\n"
+      "  object Gadget2: TGadget\n"
+      "    Level = 100\n"
+      "  end\n"
+      "end\n",
+      Form);
   EXPECT_EQ(Form.GetTag(), INT32_MIN);
   ASSERT_NE(Form.Gadget1, nullptr);
   ASSERT_NE(Form.Gadget2, nullptr);
@@ -363,15 +368,16 @@ TEST_F(StoredFormTest, ReadAcceptsOrdinalsAtTheirLimits) {
 
 TEST_F(StoredFormTest, ReadCreatesNestedObjectsOwnedByTheRoot) {
   TTestForm Form;
-  ReadComponentRes("object Form1: TTestForm\n"
-                   "  object Gadget1: TGadget\n"
-                   "    Level = 1\n"
-                   "    object Widget1: TWidget\n"
-                   "      Size = 2\n"
-                   "    end\n"
-                   "  end\n"
-                   "end\n",
-                   Form);
+  ReadComponentRes(
+      "object Form1: TTestForm\n"
+      "  object Gadget1: TGadget\n"
+      "    Level = 1\n"
+      "    object Widget1: TWidget\n"
+      "      Size = 2\n"
+      "    end\n"
+      "  end\n"
+      "end\n",
+      Form);
   ASSERT_NE(Form.Gadget1, nullptr);
   ASSERT_NE(Form.Widget1, nullptr);
   EXPECT_EQ(Form.Widget1->GetOwner(), &Form);
@@ -415,14 +421,15 @@ TEST_F(StoredFormTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
 TEST_F(StoredFormTest, SetterErrorPassesThroughUnchanged) {
   TTestForm Form;
   try {
-    ReadComponentRes("object Form1: TTestForm\n"
-                     "  object Gadget1: TGadget\n"
-                     "    Level = 9\n"
-                     "    Title = 'boom'\n"
-                     "    Caption.Text = 'after'\n"
-                     "  end\n"
-                     "end\n",
-                     Form);
+    ReadComponentRes(
+        "object Form1: TTestForm\n"
+        "  object Gadget1: TGadget\n"
+        "    Level = 9\n"
+        "    Title = 'boom'\n"
+        "    Caption.Text = 'after'\n"
+        "  end\n"
+        "end\n",
+        Form);
     FAIL() << "nothing raised";
   } catch (const ETestRefusal& E) {
     EXPECT_STREQ(E.ClassName(), "ETestRefusal");
@@ -455,10 +462,10 @@ const TRefusedCase RefusedCases[] = {
     {"root class named by a component class", "object Form1: TGadget\nend\n", 1, "TGadget"},
     {"missing colon", "object Form1 TTestForm\nend\n", 1, ""},
     {"missing class name", "object Form1:\nend\n", 1, ""},
-    {"unknown component name",
-     "object Form1: TTestForm\n  object Nope1: TGadget\n  end\nend\n", 2, "Nope1"},
-    {"wrong class for a field",
-     "object Form1: TTestForm\n  object Gadget1: TWidget\n  end\nend\n", 2, "TWidget"},
+    {"unknown component name", "object Form1: TTestForm\n  object Nope1: TGadget\n  end\nend\n", 2,
+     "Nope1"},
+    {"wrong class for a field", "object Form1: TTestForm\n  object Gadget1: TWidget\n  end\nend\n",
+     2, "TWidget"},
     {"duplicate component",
      "object Form1: TTestForm\n"
      "  object Gadget1: TGadget\n"
@@ -474,8 +481,7 @@ const TRefusedCase RefusedCases[] = {
      "Colour"},
     {"unknown property of the root", "object Form1: TTestForm\n  Colour = 3\nend\n", 2, "Colour"},
     {"property of another class",
-     "object Form1: TTestForm\n  object Widget1: TWidget\n    Level = 3\n  end\nend\n", 3,
-     "Level"},
+     "object Form1: TTestForm\n  object Widget1: TWidget\n    Level = 3\n  end\nend\n", 3, "Level"},
     {"unknown sub-property",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Caption.Colour = 'x'\n  end\nend\n",
      3, "Colour"},
@@ -498,8 +504,7 @@ const TRefusedCase RefusedCases[] = {
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = seven\n  end\nend\n", 3,
      "Level"},
     {"number for a text",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = 7\n  end\nend\n", 3,
-     "Title"},
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = 7\n  end\nend\n", 3, "Title"},
     {"name for a text",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = first\n  end\nend\n", 3,
      "Title"},
@@ -510,11 +515,9 @@ const TRefusedCase RefusedCases[] = {
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    OnPing = 1\n  end\nend\n", 3,
      "OnPing"},
     {"ordinal above its range",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = 101\n  end\nend\n", 3,
-     "101"},
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = 101\n  end\nend\n", 3, "101"},
     {"ordinal below its range",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = -1\n  end\nend\n", 3,
-     "-1"},
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = -1\n  end\nend\n", 3, "-1"},
     {"ordinal far beyond any range",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = 99999999999999999999999\n"
      "  end\nend\n",
@@ -544,14 +547,12 @@ const TRefusedCase RefusedCases[] = {
     {"second root after the last end",
      "object Form1: TTestForm\nend\nobject Form2: TTestForm\nend\n", 3, ""},
     {"unterminated quote",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = 'abc\n  end\nend\n", 3,
-     ""},
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = 'abc\n  end\nend\n", 3, ""},
     {"quote closed on the next line",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = 'abc\n'\n  end\nend\n", 3,
      ""},
     {"character code of 128 or more",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = #200\n  end\nend\n", 3,
-     ""},
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = #200\n  end\nend\n", 3, ""},
     {"character code without digits",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Title = #\n  end\nend\n", 3, ""},
     {"missing equals sign",

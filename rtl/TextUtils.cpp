@@ -104,7 +104,7 @@ size_t SequenceLength(std::string_view S, size_t I) noexcept {
   if (Lead >= 0xF0 && Lead <= 0xF4) {
     if (!IsTail(I + 1) || !IsTail(I + 2) || !IsTail(I + 3)) return 0;
     unsigned char Second = Byte(I + 1);
-    if (Lead == 0xF0 && Second < 0x90) return 0;  // overlong
+    if (Lead == 0xF0 && Second < 0x90) return 0;   // overlong
     if (Lead == 0xF4 && Second >= 0x90) return 0;  // above U+10FFFF
     return 4;
   }

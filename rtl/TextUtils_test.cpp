@@ -34,8 +34,14 @@ constexpr TTrimCase TrimCases[] = {
     {" \t\r\n\x01 ", ""},
     // Characters above U+0020 are not trimmed: "!", DEL and a no-break space (UTF-8).
     {"!abc!", "!abc!"},
-    {"\x7F" "abc\x7F", "\x7F" "abc\x7F"},
-    {"\xC2\xA0" "abc\xC2\xA0", "\xC2\xA0" "abc\xC2\xA0"},
+    {"\x7F"
+     "abc\x7F",
+     "\x7F"
+     "abc\x7F"},
+    {"\xC2\xA0"
+     "abc\xC2\xA0",
+     "\xC2\xA0"
+     "abc\xC2\xA0"},
     {" \xE2\x82\xAC ", "\xE2\x82\xAC"},
 };
 

@@ -31,8 +31,7 @@ struct TFaultRun {
 void PrintTo(const TOutputFaultCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
 void PrintTo(const TFaultRun& Run, std::ostream* Stream) { *Stream << Run.Name; }
 
-class OutputFaultTest
-    : public ::testing::TestWithParam<std::tuple<TOutputFaultCase, TFaultRun>> {};
+class OutputFaultTest : public ::testing::TestWithParam<std::tuple<TOutputFaultCase, TFaultRun>> {};
 
 TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
   const auto& [Fault, Run] = GetParam();
@@ -43,8 +42,10 @@ TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
   ASSERT_FALSE(Result.TimedOut) << Result;
   ASSERT_FALSE(Result.Signaled) << Result;
   EXPECT_EQ(Result.ExitStatus, 1) << Result;
-  const std::regex Report("Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\n"
-                          "I/O error " + std::to_string(Fault.ErrorCode) + "\\.\r\n");
+  const std::regex Report(
+      "Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\n"
+      "I/O error " +
+      std::to_string(Fault.ErrorCode) + "\\.\r\n");
   EXPECT_TRUE(std::regex_match(Result.Err, Report)) << Result;
 }
 
@@ -95,12 +96,12 @@ TEST_P(InputFaultTest, PrintsTheErrorLineAfterTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     DirectoryAsStdin, InputFaultTest,
-    ::testing::Values(
-        TInputFaultCase{{"192.168.1.1/24", "-p"},
-                        Followed(kReport24Lines, {"EInOutError: I/O error 21"})},
-        TInputFaultCase{{"192.168.1.1/0", "x", "-p"},
-                        {" ", "------", "Error Pref", "EInOutError: I/O error 21"}},
-        TInputFaultCase{{"", "-p"}, Followed(kUsageScreenLines, {"EInOutError: I/O error 21"})}));
+    ::testing::Values(TInputFaultCase{{"192.168.1.1/24", "-p"},
+                                      Followed(kReport24Lines, {"EInOutError: I/O error 21"})},
+                      TInputFaultCase{{"192.168.1.1/0", "x", "-p"},
+                                      {" ", "------", "Error Pref", "EInOutError: I/O error 21"}},
+                      TInputFaultCase{{"", "-p"},
+                                      Followed(kUsageScreenLines, {"EInOutError: I/O error 21"})}));
 
 // Without the pause standard input is never read: not a directory, not a pipe that stays
 // open, not the bytes waiting in a pipe.
@@ -112,8 +113,7 @@ TEST(StdinUntouchedTest, DirectoryIsNotReadWithoutThePause) {
 }
 
 TEST(StdinUntouchedTest, OpenEmptyPipeIsNotWaitedFor) {
-  TProcess Process(QUORLIN_BINARY, {"192.168.1.1/24", "-b"}, TStdin::OpenPipe(),
-                   TStdout::Capture);
+  TProcess Process(QUORLIN_BINARY, {"192.168.1.1/24", "-b"}, TStdin::OpenPipe(), TStdout::Capture);
   TRunResult Result = Process.Wait();
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
   EXPECT_NE(Result.Out.find("Private IP\r\n"), std::string::npos) << Result;

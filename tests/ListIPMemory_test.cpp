@@ -131,8 +131,10 @@ std::string RunLimited(std::string (*Check)()) {
     if (poll(&Fd, 1, 100) <= 0) continue;
     char Buffer[512];
     ssize_t Got = read(Pipe[0], Buffer, sizeof Buffer);
-    if (Got > 0) Report.append(Buffer, static_cast<size_t>(Got));
-    else AtEnd = true;
+    if (Got > 0)
+      Report.append(Buffer, static_cast<size_t>(Got));
+    else
+      AtEnd = true;
   }
   close(Pipe[0]);
 

@@ -106,10 +106,14 @@ void IgnoreSigpipeOnce() {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecChild(const char* Path, char* const* Argv, int InFd, int OutFd, int ErrFd) {
-  if (InFd < 0) close(0);
-  else dup2(InFd, 0);
-  if (OutFd < 0) close(1);
-  else dup2(OutFd, 1);
+  if (InFd < 0)
+    close(0);
+  else
+    dup2(InFd, 0);
+  if (OutFd < 0)
+    close(1);
+  else
+    dup2(OutFd, 1);
   dup2(ErrFd, 2);
   struct sigaction Default;
   std::memset(&Default, 0, sizeof Default);
@@ -326,11 +330,16 @@ std::string Escaped(const std::string& Bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string Text;
   for (unsigned char C : Bytes) {
-    if (C == '\r') Text += "\\r";
-    else if (C == '\n') Text += "\\n";
-    else if (C == '\\') Text += "\\\\";
-    else if (C < 0x20 || C >= 0x7F) Text += {'\\', 'x', kHex[C >> 4], kHex[C & 0xF]};
-    else Text += static_cast<char>(C);
+    if (C == '\r')
+      Text += "\\r";
+    else if (C == '\n')
+      Text += "\\n";
+    else if (C == '\\')
+      Text += "\\\\";
+    else if (C < 0x20 || C >= 0x7F)
+      Text += {'\\', 'x', kHex[C >> 4], kHex[C & 0xF]};
+    else
+      Text += static_cast<char>(C);
   }
   return Text;
 }
@@ -339,8 +348,10 @@ std::string Escaped(const std::string& Bytes) {
 
 std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result) {
   if (Result.TimedOut) Stream << "timed out and killed; ";
-  if (Result.Signaled) Stream << "ended by signal " << Result.TermSignal;
-  else Stream << "exit status " << Result.ExitStatus;
+  if (Result.Signaled)
+    Stream << "ended by signal " << Result.TermSignal;
+  else
+    Stream << "exit status " << Result.ExitStatus;
   return Stream << "\nstdout: \"" << Escaped(Result.Out) << "\"\nstderr: \"" << Escaped(Result.Err)
                 << "\"";
 }

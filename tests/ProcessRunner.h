@@ -36,12 +36,12 @@ struct TStdin {
 
 // Where the child's standard output goes.
 enum class TStdout {
-  Capture,     // a pipe that the runner reads
-  Closed,      // no file descriptor 1 at all
-  ReadOnly,    // /dev/null opened for reading only
-  DevFull,     // /dev/full: every write fails with ENOSPC
-  BrokenPipe,  // a pipe whose reading end is closed before the child starts
-  Terminal,    // a pseudo-terminal in raw mode (no CR LF translation) that the runner reads
+  Capture,         // a pipe that the runner reads
+  Closed,          // no file descriptor 1 at all
+  ReadOnly,        // /dev/null opened for reading only
+  DevFull,         // /dev/full: every write fails with ENOSPC
+  BrokenPipe,      // a pipe whose reading end is closed before the child starts
+  Terminal,        // a pseudo-terminal in raw mode (no CR LF translation) that the runner reads
   HungUpTerminal,  // a pseudo-terminal whose other side is closed: every write fails with EIO
 };
 

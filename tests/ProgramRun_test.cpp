@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TOutputCase{{"/24"}, NotAnIp("")},
                       TOutputCase{{"300.1.1.1"}, NotAnIp("300.1.1.1")},
                       // a switch text in position 1 is the argument
-                      TOutputCase{{"-b"}, NotAnIp("-b")},
-                      TOutputCase{{"-b", "-b"}, NotAnIp("-b")},
+                      TOutputCase{{"-b"}, NotAnIp("-b")}, TOutputCase{{"-b", "-b"}, NotAnIp("-b")},
                       TOutputCase{{"192.168.1.1/024"}, NotAnIp("024")},
                       TOutputCase{{"192.168.1.1/255.255.255.256"}, NotAnIp("255.255.255.256")},
                       // three UTF-16 code units each, so masks
@@ -166,16 +165,16 @@ TEST_P(SameOutputTest, PrintsWhatTheReferencePrints) {
 
 // The prefix text goes through the integer conversion: leading spaces, a sign, leading zeros
 // and hexadecimal are accepted; the IP line then shows the prefix in decimal.
-INSTANTIATE_TEST_SUITE_P(
-    PrefixTexts, SameOutputTest,
-    ::testing::Values(TSameAsCase{{"192.168.1.1/ 8"}, {"192.168.1.1/8"}},
-                      TSameAsCase{{"192.168.1.1/$F"}, {"192.168.1.1/15"}},
-                      TSameAsCase{{"192.168.1.1/$f"}, {"192.168.1.1/15"}},
-                      TSameAsCase{{"192.168.1.1/x9"}, {"192.168.1.1/9"}},
-                      TSameAsCase{{"192.168.1.1/+8"}, {"192.168.1.1/8"}},
-                      TSameAsCase{{"192.168.1.1/08"}, {"192.168.1.1/8"}},
-                      TSameAsCase{{"192.168.1.1/24/7"}, {"192.168.1.1/24"}},
-                      TSameAsCase{{"192.168.1.1/24/x/y"}, {"192.168.1.1/24"}}));
+INSTANTIATE_TEST_SUITE_P(PrefixTexts, SameOutputTest,
+                         ::testing::Values(TSameAsCase{{"192.168.1.1/ 8"}, {"192.168.1.1/8"}},
+                                           TSameAsCase{{"192.168.1.1/$F"}, {"192.168.1.1/15"}},
+                                           TSameAsCase{{"192.168.1.1/$f"}, {"192.168.1.1/15"}},
+                                           TSameAsCase{{"192.168.1.1/x9"}, {"192.168.1.1/9"}},
+                                           TSameAsCase{{"192.168.1.1/+8"}, {"192.168.1.1/8"}},
+                                           TSameAsCase{{"192.168.1.1/08"}, {"192.168.1.1/8"}},
+                                           TSameAsCase{{"192.168.1.1/24/7"}, {"192.168.1.1/24"}},
+                                           TSameAsCase{{"192.168.1.1/24/x/y"},
+                                                       {"192.168.1.1/24"}}));
 
 // Switches count only as whole parameters in positions 2 and 3, compared exactly.
 INSTANTIATE_TEST_SUITE_P(
@@ -268,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, PauseEndTest,
     ::testing::Values(TPauseEndCase{"LineFeed", "\n", false},
                       TPauseEndCase{"TextAndLineFeed", "yes\n", false},
-                      TPauseEndCase{"CrLf", "\r\n", false},
-                      TPauseEndCase{"CtrlZ", "\x1A", false},
+                      TPauseEndCase{"CrLf", "\r\n", false}, TPauseEndCase{"CtrlZ", "\x1A", false},
                       TPauseEndCase{"TextAndCtrlZ", "ab\x1A", false},
                       TPauseEndCase{"EndOfInput", "", true},
                       TPauseEndCase{"TextThenEndOfInput", "no line end", true}),
@@ -327,15 +325,15 @@ TEST_P(PauseInputTest, EndsWithTheReport) {
   EXPECT_EQ(Result.Err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handles, PauseInputTest,
-    ::testing::Values(TPauseInputCase{"ClosedStdin", TStdin::Closed()},
-                      TPauseInputCase{"DevNull", TStdin::DevNull()},
-                      TPauseInputCase{"EmptyPipe", TStdin::FromBytes("")},
-                      TPauseInputCase{"OneLine", TStdin::FromBytes("\n")},
-                      TPauseInputCase{"SeveralLines", TStdin::FromBytes("first\nsecond\n")},
-                      TPauseInputCase{"CtrlZ", TStdin::FromBytes("\x1A")}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Handles, PauseInputTest,
+                         ::testing::Values(TPauseInputCase{"ClosedStdin", TStdin::Closed()},
+                                           TPauseInputCase{"DevNull", TStdin::DevNull()},
+                                           TPauseInputCase{"EmptyPipe", TStdin::FromBytes("")},
+                                           TPauseInputCase{"OneLine", TStdin::FromBytes("\n")},
+                                           TPauseInputCase{"SeveralLines",
+                                                           TStdin::FromBytes("first\nsecond\n")},
+                                           TPauseInputCase{"CtrlZ", TStdin::FromBytes("\x1A")}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // No pause: the program ends by itself although standard input stays open and empty.
 class NoPauseTest : public ::testing::TestWithParam<TOutputCase> {};
@@ -348,15 +346,14 @@ TEST_P(NoPauseTest, EndsWithoutInput) {
   EXPECT_EQ(Result.Err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotASwitch, NoPauseTest,
-    ::testing::Values(TOutputCase{{"192.168.1.1", "-P"}, kReport32},
-                      TOutputCase{{"192.168.1.1", "/p"}, kReport32},
-                      TOutputCase{{"192.168.1.1", "-pb"}, kReport32},
-                      TOutputCase{{"192.168.1.1", "-p "}, kReport32},
-                      TOutputCase{{"192.168.1.1", "x", "y", "-p"}, kReport32},
-                      TOutputCase{{"192.168.1.1"}, kReport32},
-                      TOutputCase{{}, kUsageScreen}));
+INSTANTIATE_TEST_SUITE_P(NotASwitch, NoPauseTest,
+                         ::testing::Values(TOutputCase{{"192.168.1.1", "-P"}, kReport32},
+                                           TOutputCase{{"192.168.1.1", "/p"}, kReport32},
+                                           TOutputCase{{"192.168.1.1", "-pb"}, kReport32},
+                                           TOutputCase{{"192.168.1.1", "-p "}, kReport32},
+                                           TOutputCase{{"192.168.1.1", "x", "y", "-p"}, kReport32},
+                                           TOutputCase{{"192.168.1.1"}, kReport32},
+                                           TOutputCase{{}, kUsageScreen}));
 
 // The error line ends the run at once: the pause is skipped.
 INSTANTIATE_TEST_SUITE_P(

@@ -167,131 +167,128 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefix31, SubnetReportTest,
-    ::testing::Values(TReportCase{"Private",
-                                  {"10.0.0.1/31"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  10.0.0.1/31                 ",
-                                      " Mask:  255.255.255.254             ",
-                                      kRule,
-                                      "      Network: | 10.0.0.0/31        ",
-                                      " First usable: |    10.0.0.0",
-                                      "  Last usable: |    10.0.0.1",
-                                      kRule,
-                                      "IP all(usage): | 2 (2)",
-                                      "PtP RFC 3021",
-                                      "Private IP",
-                                  }},
-                      TReportCase{"Public",
-                                  {"198.51.100.7/31"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  198.51.100.7/31             ",
-                                      " Mask:  255.255.255.254             ",
-                                      kRule,
-                                      "      Network: | 198.51.100.6/31    ",
-                                      " First usable: |    198.51.100.6",
-                                      "  Last usable: |    198.51.100.7",
-                                      kRule,
-                                      "IP all(usage): | 2 (2)",
-                                      "PtP RFC 3021",
-                                      "Public IP",
-                                  }},
-                      TReportCase{"PublicBinary",
-                                  {"198.51.100.7/31", "-b"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  198.51.100.7/31              | "
-                                      "11000110.00110011.01100100.00000111",
-                                      " Mask:  255.255.255.254              | "
-                                      "11111111.11111111.11111111.11111110",
-                                      kRule,
-                                      "      Network: | 198.51.100.6/31    ",
-                                      " First usable: |    198.51.100.6",
-                                      "  Last usable: |    198.51.100.7",
-                                      kRule,
-                                      "IP all(usage): | 2 (2)",
-                                      "PtP RFC 3021",
-                                      "Public IP",
-                                  }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Prefix31, SubnetReportTest,
+                         ::testing::Values(TReportCase{"Private",
+                                                       {"10.0.0.1/31"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  10.0.0.1/31                 ",
+                                                           " Mask:  255.255.255.254             ",
+                                                           kRule,
+                                                           "      Network: | 10.0.0.0/31        ",
+                                                           " First usable: |    10.0.0.0",
+                                                           "  Last usable: |    10.0.0.1",
+                                                           kRule,
+                                                           "IP all(usage): | 2 (2)",
+                                                           "PtP RFC 3021",
+                                                           "Private IP",
+                                                       }},
+                                           TReportCase{"Public",
+                                                       {"198.51.100.7/31"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  198.51.100.7/31             ",
+                                                           " Mask:  255.255.255.254             ",
+                                                           kRule,
+                                                           "      Network: | 198.51.100.6/31    ",
+                                                           " First usable: |    198.51.100.6",
+                                                           "  Last usable: |    198.51.100.7",
+                                                           kRule,
+                                                           "IP all(usage): | 2 (2)",
+                                                           "PtP RFC 3021",
+                                                           "Public IP",
+                                                       }},
+                                           TReportCase{"PublicBinary",
+                                                       {"198.51.100.7/31", "-b"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  198.51.100.7/31              | "
+                                                           "11000110.00110011.01100100.00000111",
+                                                           " Mask:  255.255.255.254              | "
+                                                           "11111111.11111111.11111111.11111110",
+                                                           kRule,
+                                                           "      Network: | 198.51.100.6/31    ",
+                                                           " First usable: |    198.51.100.6",
+                                                           "  Last usable: |    198.51.100.7",
+                                                           kRule,
+                                                           "IP all(usage): | 2 (2)",
+                                                           "PtP RFC 3021",
+                                                           "Public IP",
+                                                       }}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A /32 report stops at the count line: no last usable, no broadcast, no public/private line.
-INSTANTIATE_TEST_SUITE_P(
-    Prefix32, SubnetReportTest,
-    ::testing::Values(TReportCase{"NoPrefixMeans32",
-                                  {"203.0.113.5"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  203.0.113.5/32              ",
-                                      " Mask:  255.255.255.255             ",
-                                      kRule,
-                                      "      Network: | 203.0.113.5/32     ",
-                                      " First usable: |    203.0.113.5",
-                                      kRule,
-                                      "IP all(usage): | 1 (1)",
-                                  }},
-                      TReportCase{"NoPrefixMeans32Binary",
-                                  {"203.0.113.5", "-b"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  203.0.113.5/32               | "
-                                      "11001011.00000000.01110001.00000101",
-                                      " Mask:  255.255.255.255              | "
-                                      "11111111.11111111.11111111.11111111",
-                                      kRule,
-                                      "      Network: | 203.0.113.5/32     ",
-                                      " First usable: |    203.0.113.5",
-                                      kRule,
-                                      "IP all(usage): | 1 (1)",
-                                  }},
-                      TReportCase{"PrivateAddressHasNoPublicPrivateLine",
-                                  {"10.1.1.1/32"},
-                                  {
-                                      " ",
-                                      kRule,
-                                      "   IP:  10.1.1.1/32                 ",
-                                      " Mask:  255.255.255.255             ",
-                                      kRule,
-                                      "      Network: | 10.1.1.1/32        ",
-                                      " First usable: |    10.1.1.1",
-                                      kRule,
-                                      "IP all(usage): | 1 (1)",
-                                  }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Prefix32, SubnetReportTest,
+                         ::testing::Values(TReportCase{"NoPrefixMeans32",
+                                                       {"203.0.113.5"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  203.0.113.5/32              ",
+                                                           " Mask:  255.255.255.255             ",
+                                                           kRule,
+                                                           "      Network: | 203.0.113.5/32     ",
+                                                           " First usable: |    203.0.113.5",
+                                                           kRule,
+                                                           "IP all(usage): | 1 (1)",
+                                                       }},
+                                           TReportCase{"NoPrefixMeans32Binary",
+                                                       {"203.0.113.5", "-b"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  203.0.113.5/32               | "
+                                                           "11001011.00000000.01110001.00000101",
+                                                           " Mask:  255.255.255.255              | "
+                                                           "11111111.11111111.11111111.11111111",
+                                                           kRule,
+                                                           "      Network: | 203.0.113.5/32     ",
+                                                           " First usable: |    203.0.113.5",
+                                                           kRule,
+                                                           "IP all(usage): | 1 (1)",
+                                                       }},
+                                           TReportCase{"PrivateAddressHasNoPublicPrivateLine",
+                                                       {"10.1.1.1/32"},
+                                                       {
+                                                           " ",
+                                                           kRule,
+                                                           "   IP:  10.1.1.1/32                 ",
+                                                           " Mask:  255.255.255.255             ",
+                                                           kRule,
+                                                           "      Network: | 10.1.1.1/32        ",
+                                                           " First usable: |    10.1.1.1",
+                                                           kRule,
+                                                           "IP all(usage): | 1 (1)",
+                                                       }}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The IP line is filled with spaces up to 36 characters; a line that long already gets none,
 // and in the binary layout " | " follows its last character directly. Leading zeros make the
 // address text as long as needed while it stays a valid address.
 INSTANTIATE_TEST_SUITE_P(
     LongIpLine, SubnetReportTest,
-    ::testing::Values(
-        TReportCase{"ThirtyFiveCharactersGetOneSpace",
-                    {"192.168.001.000000000001/24"},
-                    WithIpLine(kReport24, "   IP:  192.168.001.000000000001/24 ")},
-        TReportCase{"ThirtySixCharactersStayAsTheyAre",
-                    {"192.168.001.0000000000001/24"},
-                    WithIpLine(kReport24, "   IP:  192.168.001.0000000000001/24")},
-        TReportCase{"ThirtySixCharactersBinary",
-                    {"192.168.001.0000000000001/24", "-b"},
-                    WithIpLine(kReport24Binary,
-                               "   IP:  192.168.001.0000000000001/24 | "
-                               "11000000.10101000.00000001.00000001")},
-        TReportCase{"LongerStaysAsItIs",
-                    {"0000192.0000168.00001.000001/24"},
-                    WithIpLine(kReport24, "   IP:  0000192.0000168.00001.000001/24")},
-        TReportCase{"LongerBinary",
-                    {"0000192.0000168.00001.000001/24", "-b"},
-                    WithIpLine(kReport24Binary,
-                               "   IP:  0000192.0000168.00001.000001/24 | "
-                               "11000000.10101000.00000001.00000001")}),
+    ::testing::Values(TReportCase{"ThirtyFiveCharactersGetOneSpace",
+                                  {"192.168.001.000000000001/24"},
+                                  WithIpLine(kReport24, "   IP:  192.168.001.000000000001/24 ")},
+                      TReportCase{"ThirtySixCharactersStayAsTheyAre",
+                                  {"192.168.001.0000000000001/24"},
+                                  WithIpLine(kReport24, "   IP:  192.168.001.0000000000001/24")},
+                      TReportCase{"ThirtySixCharactersBinary",
+                                  {"192.168.001.0000000000001/24", "-b"},
+                                  WithIpLine(kReport24Binary,
+                                             "   IP:  192.168.001.0000000000001/24 | "
+                                             "11000000.10101000.00000001.00000001")},
+                      TReportCase{"LongerStaysAsItIs",
+                                  {"0000192.0000168.00001.000001/24"},
+                                  WithIpLine(kReport24, "   IP:  0000192.0000168.00001.000001/24")},
+                      TReportCase{"LongerBinary",
+                                  {"0000192.0000168.00001.000001/24", "-b"},
+                                  WithIpLine(kReport24Binary,
+                                             "   IP:  0000192.0000168.00001.000001/24 | "
+                                             "11000000.10101000.00000001.00000001")}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Redirected output goes out in blocks of 4096 bytes; a report longer than several blocks,
@@ -300,9 +297,9 @@ TEST(SubnetReportBlocks, ReportLongerThanAnOutputBlockArrivesWhole) {
   const std::string Address = std::string(10000, '0') + "192.168.1.1";
   TRunResult Result = RunQuorlin({Address + "/24", "-b"});
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-  EXPECT_EQ(Result.Out, CrLfLines(WithIpLine(kReport24Binary,
-                                             "   IP:  " + Address +
-                                                 "/24 | 11000000.10101000.00000001.00000001")));
+  EXPECT_EQ(Result.Out, CrLfLines(WithIpLine(
+                            kReport24Binary,
+                            "   IP:  " + Address + "/24 | 11000000.10101000.00000001.00000001")));
   EXPECT_EQ(Result.Err, "");
 }
 
