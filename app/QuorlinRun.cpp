@@ -1,16 +1,16 @@
-#include "QuorlinRun.h"
+#include "app/QuorlinRun.h"
 
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "IntConversion.h"
-#include "RtlConsts.h"
-#include "StringList.h"
-#include "SubnetReport.h"
-#include "TextUtils.h"
-#include "Unit1.h"
+#include "app/SubnetReport.h"
+#include "app/Unit1.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/StringList.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {

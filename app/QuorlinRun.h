@@ -2,8 +2,8 @@
 // status, as a function that tests and fuzz targets can call in-process.
 #pragma once
 
-#include "Console.h"
-#include "ParamStr.h"
+#include "quorlin/rtl/Console.h"
+#include "quorlin/rtl/ParamStr.h"
 
 namespace quorlin {
 

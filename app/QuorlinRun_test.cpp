@@ -1,5 +1,5 @@
 // The program run in-process: very large arguments, and consoles that fail at chosen points.
-#include "QuorlinRun.h"
+#include "app/QuorlinRun.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
-#include "ExpectedOutput.h"
-#include "MemoryConsole.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "tests/support/ExpectedOutput.h"
+#include "tests/support/MemoryConsole.h"
 
 namespace quorlin {
 namespace {

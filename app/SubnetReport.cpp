@@ -1,10 +1,10 @@
-#include "SubnetReport.h"
+#include "app/SubnetReport.h"
 
 #include <string>
 
-#include "IntConversion.h"
-#include "StringList.h"
-#include "TextUtils.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/StringList.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "Console.h"
-#include "IdNetworkCalculator.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include "quorlin/rtl/Console.h"
 
 namespace quorlin {
 

@@ -1,7 +1,7 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "RtlConsts.h"
-#include "StoredForm.h"
+#include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/StoredForm.h"
 
 namespace quorlin {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "DataModule.h"
-#include "IdNetworkCalculator.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include "quorlin/rtl/DataModule.h"
 
 namespace quorlin {
 

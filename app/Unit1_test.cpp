@@ -1,13 +1,13 @@
 // Tests of TDataModule1: its calculator as created from the stored form, and the stored form
 // written from it and read back.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 
-#include "StoredForm.h"
+#include "quorlin/rtl/StoredForm.h"
 
 namespace quorlin {
 namespace {

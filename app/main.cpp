@@ -2,9 +2,9 @@
 // program run.
 #include <csignal>
 
-#include "Console.h"
-#include "ParamStr.h"
-#include "QuorlinRun.h"
+#include "app/QuorlinRun.h"
+#include "quorlin/rtl/Console.h"
+#include "quorlin/rtl/ParamStr.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone is a failed write, not a death

@@ -23,14 +23,14 @@
 #include <string_view>
 #include <vector>
 
-#include "BenchSummary.h"
-#include "ChildProcess.h"
-#include "IdNetworkCalculator.h"
-#include "IntConversion.h"
-#include "NullConsole.h"
-#include "QuorlinRun.h"
-#include "StringList.h"
-#include "TextUtils.h"
+#include "app/QuorlinRun.h"
+#include "bench/BenchSummary.h"
+#include "bench/ChildProcess.h"
+#include "bench/NullConsole.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/StringList.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "BenchSummary.h"
-#include "ChildProcess.h"
-#include "IdNetworkCalculator.h"
+#include "bench/BenchSummary.h"
+#include "bench/ChildProcess.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 namespace {
 

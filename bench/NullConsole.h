@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "Console.h"
+#include "quorlin/rtl/Console.h"
 
 namespace quorlin::bench {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "BenchSummary.h"
-#include "IdNetworkCalculator.h"
-#include "NullConsole.h"
-#include "QuorlinRun.h"
-#include "SubnetReport.h"
-#include "Unit1.h"
+#include "app/QuorlinRun.h"
+#include "app/SubnetReport.h"
+#include "app/Unit1.h"
+#include "bench/BenchSummary.h"
+#include "bench/NullConsole.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 namespace {
 

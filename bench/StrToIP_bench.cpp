@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BenchSummary.h"
-#include "IdGlobal.h"
-#include "IdNetworkCalculator.h"
-#include "IntConversion.h"
-#include "TextUtils.h"
+#include "bench/BenchSummary.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include "quorlin/rtl/IdGlobal.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzInput.h"
-#include "StringList.h"
-#include "TextUtils.h"
+#include "fuzz/FuzzInput.h"
+#include "quorlin/rtl/StringList.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzInput.h"
-#include "MemoryConsole.h"
-#include "QuorlinRun.h"
+#include "app/QuorlinRun.h"
+#include "fuzz/FuzzInput.h"
+#include "tests/support/MemoryConsole.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "IdNetworkCalculator.h"
-#include "StoredForm.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/StoredForm.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "IntConversion.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/IntConversion.h"
 
 namespace {
 

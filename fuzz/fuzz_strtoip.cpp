@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "IdNetworkCalculator.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 namespace {
 

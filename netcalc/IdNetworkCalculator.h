@@ -5,7 +5,7 @@
 //   NetworkCalculator.h  TIdNetworkCalculator, the network of an address and a mask
 #pragma once
 
-#include "IdGlobal.h"
-#include "IpAddress.h"
-#include "IpProperty.h"
-#include "NetworkCalculator.h"
+#include "quorlin/netcalc/IpAddress.h"
+#include "quorlin/netcalc/IpProperty.h"
+#include "quorlin/netcalc/NetworkCalculator.h"
+#include "quorlin/rtl/IdGlobal.h"

@@ -1,9 +1,9 @@
-#include "IpAddress.h"
+#include "quorlin/netcalc/IpAddress.h"
 
-#include "IdGlobal.h"
-#include "IdNetworkCalculatorConsts.h"
-#include "IntConversion.h"
-#include "TextUtils.h"
+#include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
+#include "quorlin/rtl/IdGlobal.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {

@@ -1,13 +1,13 @@
 // Tests of the dotted-quad conversions: StrToIP, MakeLongWordIP/BreakupLongWordIP and the
 // dotted-quad text writer.
-#include "IpAddress.h"
+#include "quorlin/netcalc/IpAddress.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "IdGlobal.h"
+#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {

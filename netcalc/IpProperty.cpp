@@ -1,8 +1,8 @@
-#include "IpProperty.h"
+#include "quorlin/netcalc/IpProperty.h"
 
-#include "IdGlobal.h"
-#include "IdNetworkCalculatorConsts.h"
-#include "IpAddress.h"
+#include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
+#include "quorlin/netcalc/IpAddress.h"
+#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Persistent.h"
+#include "quorlin/rtl/Persistent.h"
 
 namespace quorlin {
 

@@ -1,6 +1,6 @@
 // Tests of TIpProperty: its views kept in step, its change notifications, the read-only rules
 // of each writer, assignment and the classification of addresses.
-#include "IpProperty.h"
+#include "quorlin/netcalc/IpProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "IdGlobal.h"
-#include "IpAddress.h"
-#include "StringList.h"
+#include "quorlin/netcalc/IpAddress.h"
+#include "quorlin/rtl/IdGlobal.h"
+#include "quorlin/rtl/StringList.h"
 
 namespace quorlin {
 namespace {

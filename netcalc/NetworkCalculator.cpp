@@ -1,10 +1,10 @@
-#include "NetworkCalculator.h"
+#include "quorlin/netcalc/NetworkCalculator.h"
 
 #include <bit>
 
-#include "IdGlobal.h"
-#include "IdNetworkCalculatorConsts.h"
-#include "IpAddress.h"
+#include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
+#include "quorlin/netcalc/IpAddress.h"
+#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "IdBaseComponent.h"
-#include "IpProperty.h"
-#include "StringList.h"
+#include "quorlin/netcalc/IpProperty.h"
+#include "quorlin/rtl/IdBaseComponent.h"
+#include "quorlin/rtl/StringList.h"
 
 namespace quorlin {
 

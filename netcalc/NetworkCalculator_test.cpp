@@ -1,6 +1,6 @@
 // Tests of TIdNetworkCalculator: address, mask and prefix length kept consistent, the refusal
 // of a broken mask, change notifications, the derived facts of a network and its address list.
-#include "NetworkCalculator.h"
+#include "quorlin/netcalc/NetworkCalculator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "IdGlobal.h"
-#include "IpAddress.h"
+#include "quorlin/netcalc/IpAddress.h"
+#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {

@@ -1,8 +1,8 @@
-#include "Component.h"
+#include "quorlin/rtl/Component.h"
 
 #include <algorithm>
 
-#include "TextUtils.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 

@@ -1,4 +1,4 @@
-#include "Component.h"
+#include "quorlin/rtl/Component.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "IdBaseComponent.h"
-#include "TypInfo.h"
+#include "quorlin/rtl/IdBaseComponent.h"
+#include "quorlin/rtl/TypInfo.h"
 
 namespace quorlin {
 namespace {

@@ -1,6 +1,6 @@
-#include "DataModule.h"
+#include "quorlin/rtl/DataModule.h"
 
-#include "StoredForm.h"
+#include "quorlin/rtl/StoredForm.h"
 
 namespace quorlin {
 

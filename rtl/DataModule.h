@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "Component.h"
+#include "quorlin/rtl/Component.h"
 
 namespace quorlin {
 

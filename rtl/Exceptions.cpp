@@ -1,7 +1,7 @@
-#include "Exceptions.h"
+#include "quorlin/rtl/Exceptions.h"
 
-#include "Format.h"
-#include "RtlConsts.h"
+#include "quorlin/rtl/Format.h"
+#include "quorlin/rtl/RtlConsts.h"
 
 namespace quorlin {
 

@@ -1,6 +1,6 @@
-#include "Format.h"
+#include "quorlin/rtl/Format.h"
 
-#include "IntConversion.h"
+#include "quorlin/rtl/IntConversion.h"
 
 namespace quorlin {
 

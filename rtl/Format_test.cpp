@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "quorlin/rtl/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "IdGlobal.h"
-#include "RtlConsts.h"
+#include "quorlin/rtl/IdGlobal.h"
+#include "quorlin/rtl/RtlConsts.h"
 
 namespace quorlin {
 namespace {

@@ -6,7 +6,7 @@
 // protected deferring constructor and runs InitComponent from its own constructor.
 #pragma once
 
-#include "Component.h"
+#include "quorlin/rtl/Component.h"
 
 namespace quorlin {
 

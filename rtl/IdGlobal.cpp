@@ -1,8 +1,8 @@
-#include "IdGlobal.h"
+#include "quorlin/rtl/IdGlobal.h"
 
-#include "IntConversion.h"
-#include "RtlConsts.h"
-#include "TextUtils.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "Format.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Format.h"
 
 namespace quorlin {
 

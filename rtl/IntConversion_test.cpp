@@ -1,4 +1,4 @@
-#include "IntConversion.h"
+#include "quorlin/rtl/IntConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
+#include "quorlin/rtl/Exceptions.h"
 
 namespace quorlin {
 namespace {

@@ -1,8 +1,8 @@
-#include "Persistent.h"
+#include "quorlin/rtl/Persistent.h"
 
-#include "Exceptions.h"
-#include "Format.h"
-#include "RtlConsts.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Format.h"
+#include "quorlin/rtl/RtlConsts.h"
 
 namespace quorlin {
 

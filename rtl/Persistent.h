@@ -2,8 +2,8 @@
 // properties are saved with their owner.
 #pragma once
 
-#include "Object.h"
-#include "TypInfo.h"
+#include "quorlin/rtl/Object.h"
+#include "quorlin/rtl/TypInfo.h"
 
 namespace quorlin {
 

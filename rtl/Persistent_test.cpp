@@ -1,11 +1,11 @@
-#include "Persistent.h"
+#include "quorlin/rtl/Persistent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Exceptions.h"
-#include "StringList.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/StringList.h"
 
 namespace quorlin {
 namespace {

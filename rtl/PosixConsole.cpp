@@ -6,8 +6,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "Console.h"
-#include "Exceptions.h"
+#include "quorlin/rtl/Console.h"
+#include "quorlin/rtl/Exceptions.h"
 
 namespace quorlin {
 namespace {

@@ -1,13 +1,13 @@
-#include "StoredForm.h"
+#include "quorlin/rtl/StoredForm.h"
 
 #include <memory>
 #include <vector>
 
-#include "Exceptions.h"
-#include "Format.h"
-#include "IntConversion.h"
-#include "RtlConsts.h"
-#include "TextUtils.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Format.h"
+#include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Component.h"
+#include "quorlin/rtl/Component.h"
 
 namespace quorlin {
 

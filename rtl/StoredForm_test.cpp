@@ -1,4 +1,4 @@
-#include "StoredForm.h"
+#include "quorlin/rtl/StoredForm.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Exceptions.h"
-#include "StringList.h"
-#include "TypInfo.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/StringList.h"
+#include "quorlin/rtl/TypInfo.h"
 
 namespace quorlin {
 namespace {

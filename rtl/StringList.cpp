@@ -1,10 +1,10 @@
-#include "StringList.h"
+#include "quorlin/rtl/StringList.h"
 
 #include <new>
 
-#include "Exceptions.h"
-#include "Format.h"
-#include "RtlConsts.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Format.h"
+#include "quorlin/rtl/RtlConsts.h"
 
 namespace quorlin {
 

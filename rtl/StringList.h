@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Persistent.h"
+#include "quorlin/rtl/Persistent.h"
 
 namespace quorlin {
 

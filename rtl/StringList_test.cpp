@@ -1,4 +1,4 @@
-#include "StringList.h"
+#include "quorlin/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Exceptions.h"
-#include "TextUtils.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {

@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "quorlin/rtl/TextUtils.h"
 
 #include <vector>
 

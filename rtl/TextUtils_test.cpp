@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "quorlin/rtl/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "IdGlobal.h"
+#include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {

@@ -1,6 +1,6 @@
-#include "TypInfo.h"
+#include "quorlin/rtl/TypInfo.h"
 
-#include "TextUtils.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Object.h"
+#include "quorlin/rtl/Object.h"
 
 namespace quorlin {
 

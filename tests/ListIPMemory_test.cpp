@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "IdNetworkCalculator.h"
+#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORLIN_TEST_ASAN 1

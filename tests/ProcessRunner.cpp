@@ -1,4 +1,4 @@
-#include "ProcessRunner.h"
+#include "tests/ProcessRunner.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ExpectedOutput.h"
-#include "ProcessRunner.h"
+#include "tests/ProcessRunner.h"
+#include "tests/support/ExpectedOutput.h"
 
 namespace quorlin_test {
 namespace {

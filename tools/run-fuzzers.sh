@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${2:-build-fuzz}
 
-CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORLIN_FUZZ=ON -DQUORLIN_STATIC=OFF -DQUORLIN_TESTS=OFF >/dev/null
+CXX=clang++ cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF -DQUORLIN_WERROR=ON >/dev/null
 cmake --build "$build"
 
 work=$(mktemp -d)

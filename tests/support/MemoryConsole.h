@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Console.h"
+#include "quorlin/rtl/Console.h"
 
 namespace quorlin {
 

@@ -1,0 +1,34 @@
+# Compiler settings of quorlin's own targets. Nothing here reaches a consumer's targets: the
+# warnings and -Werror are set per target through quorlin_target_settings().
+
+if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
+  if(QUORLIN_STATIC)
+    message(STATUS "quorlin: sanitizer and fuzz builds link dynamically (QUORLIN_STATIC off)")
+    set(QUORLIN_STATIC OFF CACHE BOOL "Link the quorlin program statically (cheap start-up)" FORCE)
+  endif()
+endif()
+
+# quorlin_target_settings(<target>): the language level, warnings and instrumentation that every
+# target of ours gets.
+function(quorlin_target_settings Target)
+  target_compile_features(${Target} PUBLIC cxx_std_20)
+  set_target_properties(${Target} PROPERTIES CXX_EXTENSIONS OFF)
+  target_compile_options(${Target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(QUORLIN_WERROR)
+    target_compile_options(${Target} PRIVATE -Werror)
+  endif()
+  if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
+    target_compile_options(${Target} PRIVATE
+      -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${Target} PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all)
+  endif()
+  if(QUORLIN_FUZZ)
+    target_compile_options(${Target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# quorlin_discover_tests(<target>): registers each GoogleTest case of Target with ctest, so that
+# ctest -j runs them in parallel and reports them one by one.
+function(quorlin_discover_tests Target)
+  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
