@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/QuorlinRun.h"
 
 #include <cstdint>

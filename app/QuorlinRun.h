@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run: the whole life of one quorlin process, from its parameters to its exit
 // status, as a function that tests and fuzz targets can call in-process.
 #pragma once

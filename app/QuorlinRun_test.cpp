@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run in-process: very large arguments, and consoles that fail at chosen points.
 #include "app/QuorlinRun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SubnetReport.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subnet report: the fixed-layout block of lines that describes the calculator's network.
 #pragma once
 

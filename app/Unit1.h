@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's data module: it holds the one network calculator of the run, created and
 // given its start values from the data module's stored form.
 #pragma once

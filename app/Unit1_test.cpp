@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of TDataModule1: its calculator as created from the stored form, and the stored form
 // written from it and read back.
 #include "app/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorlin: describes one IPv4 subnet. Binds the real command line and standard handles to the
 // program run.
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the benchmark programs share: a display reporter that also keeps each benchmark's best
 // time, so that a program can print the ratios of its own measurements when it ends, and the
 // main that runs the benchmarks and then those ratios.

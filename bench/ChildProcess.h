@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fresh-process measurements: a benchmark program runs itself again with one argument, and
 // reads what that child prints. A child starts with nothing of its parent's heap, page state or
 // allocator history, as a real one-shot run of the program does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Large inputs: the integer text conversion, the splitting of a text into lines, StrToIP and the
 // whole program run in-process, each on inputs of 64 KiB and of 1 MiB. The summary gives the
 // time per MiB at 1 MiB and how it grew from 64 KiB: about 1 for work linear in the input, 16

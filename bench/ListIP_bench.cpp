@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The address list of a /8 (10.0.0.0/8, 16,777,215 lines) built through the calculator's
 // public interface, against a plain loop that formats the same lines into a std::vector of
 // std::string reserved in advance, with a hand-written octet formatter of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for in-process runs of the program in benchmarks: output is counted and dropped,
 // input is at its end at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subnet report for 192.168.1.1/24 with the binary layout: the whole program run
 // in-process, the report rendering alone from a prepared calculator, and the parts of the run
 // before the report (the data module read from its stored form, the address and prefix set).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StrToIP on one million random canonical dotted quads ("%d.%d.%d.%d", octets uniform in
 // 0..255) against glibc's inet_pton(AF_INET) on the very same texts, and the number of heap
 // allocations StrToIP makes on that accepted path, counted by this program's own global

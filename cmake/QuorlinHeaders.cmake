@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The include tree that consumers see: <quorlin/...>. In the build tree it mirrors the
 # installed one, include/quorlin/ with the layers rtl/ and netcalc/, the umbrella
 # IdNetworkCalculator.h and the generated Version.h, so that an #include means the same after

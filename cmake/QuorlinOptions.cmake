@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings of quorlin's own targets. Nothing here reaches a consumer's targets: the
 # warnings and -Werror are set per target through quorlin_target_settings().
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cuts a fuzzer's input into a few texts at NUL bytes, so that one input can carry several
 // parameters.
 #pragma once

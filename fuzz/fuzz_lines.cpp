@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line splitting and StringReplace: the lines of a text, joined by CR LF, give the text again
 // with every line end written as CR LF; StringReplace agrees with a plain scan; replacing "/"
 // by CR LF and splitting gives the pieces between the slashes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program run, in-process, with fuzzed parameters 1 to 4 and standard input: it
 // returns 0, its output is whole CR LF lines, and it is the usage screen, a report, the
 // prefix-error lines, or ends in exactly one error line.

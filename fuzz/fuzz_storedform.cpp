@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored-form reader: any text is read or refused with a clear error, never a crash; a
 // form that was read writes out and reads back to the same form.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StrToInt against a second, deliberately plain reading of the same grammar: the two must agree
 // on every text, and a refusal must carry the exact message.
 #include <cstdint>

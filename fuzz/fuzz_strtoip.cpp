@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StrToIP: every text either yields a value whose dotted-quad text converts back to the same
 // value, or raises EIdException whose message carries the whole text; texts of digits and
 // dots agree with a plain reading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network calculator unit: everything the system knows about IPv4.
 //
 //   IpAddress.h          StrToIP, MakeLongWordIP, BreakupLongWordIP, dotted-quad text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message texts of the network calculator unit, in one table.
 #pragma once
 

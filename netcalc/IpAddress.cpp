@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/netcalc/IpAddress.h"
 
 #include "quorlin/netcalc/IdNetworkCalculatorConsts.h"

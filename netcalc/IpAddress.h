@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions of an IPv4 address between dotted-quad text, four bytes and one 32-bit number.
 //
 // The 32-bit number holds the first (leftmost) octet in its most significant byte; 192.168.1.1

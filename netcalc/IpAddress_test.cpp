@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the dotted-quad conversions: StrToIP, MakeLongWordIP/BreakupLongWordIP and the
 // dotted-quad text writer.
 #include "quorlin/netcalc/IpAddress.h"

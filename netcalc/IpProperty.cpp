@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/netcalc/IpProperty.h"
 
 #include "quorlin/netcalc/IdNetworkCalculatorConsts.h"

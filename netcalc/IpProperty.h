@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIpProperty: one IPv4 address (or mask) held as four bytes and kept readable and writable
 // through synchronised views: single bytes, single bits, one 32-bit number, dotted-quad text
 // and 32-character binary text. Every write that really changes the value tells OnChange once;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of TIpProperty: its views kept in step, its change notifications, the read-only rules
 // of each writer, assignment and the classification of addresses.
 #include "quorlin/netcalc/IpProperty.h"

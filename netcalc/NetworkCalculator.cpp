@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/netcalc/NetworkCalculator.h"
 
 #include <bit>

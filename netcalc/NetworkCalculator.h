@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIdNetworkCalculator: a non-visual component that holds one IPv4 network (an address, a
 // mask and a prefix length, kept consistent) and derives its facts: network and broadcast
 // address, number of addresses, classful class, routability and the list of its addresses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of TIdNetworkCalculator: address, mask and prefix length kept consistent, the refusal
 // of a broken mask, change notifications, the derived facts of a network and its address list.
 #include "quorlin/netcalc/NetworkCalculator.h"

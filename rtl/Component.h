@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TComponent: a persistent object with a name that can own other components.
 //
 // An owner destroys what it owns when it is destroyed. A component can also live on its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console the program talks to: line output on standard output, one line of input from
 // standard input, and the last-resort report on standard error.
 //

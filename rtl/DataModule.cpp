@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/rtl/DataModule.h"
 
 #include "quorlin/rtl/StoredForm.h"

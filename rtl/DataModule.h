@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TDataModule: a container component whose owned components and their settings come from a
 // stored form, read when the data module is created.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error family of the platform layer.
 //
 // Every error the system raises is an Exception: it carries the bare class name a user sees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting with fixed English settings: %s takes a text, %d a whole number, %% a percent sign.
 //
 // Formatting never depends on a locale and runs in time linear in the format and the arguments.

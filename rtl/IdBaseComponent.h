@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIdBaseComponent: the base of the component library's non-visual components.
 //
 // C++ cannot dispatch to a derived class from a base constructor, so the hook InitComponent is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component library's error class and text operations, used by the network calculator.
 #pragma once
 

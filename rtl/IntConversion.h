@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict conversion of a text into a signed 32-bit integer, and integers back to text.
 //
 // Grammar accepted by StrToInt: leading spaces (U+0020 only); one optional "+" or "-"; an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of the object model and its change handler type.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line parameters of the process, by index: 0 is the program, 1 the first argument.
 #pragma once
 

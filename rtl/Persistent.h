@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPersistent: the base of objects that can be assigned from one another and whose published
 // properties are saved with their owner.
 #pragma once

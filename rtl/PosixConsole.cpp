@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a POSIX system: standard handles are file descriptors, written and read with
 // write(2) and read(2) directly.
 #include <cerrno>

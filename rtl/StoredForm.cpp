@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/rtl/StoredForm.h"
 
 #include <memory>

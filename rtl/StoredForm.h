@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored form of a root component: a text that names the root, the components it owns,
 // and their persisted properties, for example
 //

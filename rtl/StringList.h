@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String lists: an ordered list of lines that takes and gives a whole text, with an update
 // bracket so that a bulk change tells observers once.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text operations of the run-time library. Texts are UTF-8; each operation runs in time linear
 // in its input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorlin/rtl/TypInfo.h"
 
 #include "quorlin/rtl/TextUtils.h"

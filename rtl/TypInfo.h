@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property table: what a class publishes, so that the stored-form reader and writer can
 // read and write its properties by name without knowing the class.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program when its console fails: a standard output that cannot be written, and a
 // standard input that cannot be read by the pause.
 #include <regex>

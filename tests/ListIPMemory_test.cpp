@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's address list when memory runs out. A /4 network lists 2^28 - 1 addresses,
 // far more than a process limited to 1 GiB of address space can hold: building the list must
 // fail with EOutOfMemory, leave the list empty, and leave the calculator fully usable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/ProcessRunner.h"
 
 #include <algorithm>

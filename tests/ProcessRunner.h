@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built quorlin program as a child process with chosen standard handles and collects
 // what it writes and how it ends, for the end-to-end tests.
 //

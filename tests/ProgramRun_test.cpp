@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run of the built program: the usage screen, the splitting of the argument, the
 // prefix, conversion, address and mask errors, the switches and the pause.
 #include <chrono>

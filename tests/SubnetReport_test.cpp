@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subnet report of the built program, byte for byte: its three cases (/32, /31 and any
 // other prefix), the plain and the binary layout, and the public/private line.
 #include <string>

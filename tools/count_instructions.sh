@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Counts the instructions of whole runs under valgrind's callgrind: quorlin against the peer
 # programs sipcalc and ipcalc (Debian packages of those names), whichever are installed, on
 # the same subnet and on the same machine, and prints each count and quorlin's ratio to each.

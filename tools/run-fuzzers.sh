@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time from its
 # seed corpus. Any finding fails the run.
 #   tools/run-fuzzers.sh [seconds per target, default 20] [build folder, default build-fuzz]

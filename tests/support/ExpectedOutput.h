@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts the program prints that several tests expect in full, one element a line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console in memory for in-process runs: output is collected, input comes from a text.
 #pragma once
 
