@@ -2,14 +2,19 @@
 #include "app/QuorlinRun.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "app/SubnetReport.h"
 #include "app/Unit1.h"
+#include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/IntConversion.h"
+#include "quorlin/rtl/Process.h"
 #include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/ShowException.h"
 #include "quorlin/rtl/StringList.h"
 #include "quorlin/rtl/TextUtils.h"
 
@@ -80,54 +85,49 @@ void RunSteps(const TParams& Params, TConsole& Console) {
   }
 }
 
-std::string ModuleName(const TParams& Params) {
-  const std::string& Program = Params.ParamStr(0);
-  size_t Slash = Program.rfind('/');
-  std::string Name = Slash == std::string::npos ? Program : Program.substr(Slash + 1);
-  return Name.empty() ? "quorlin" : Name;
-}
+// What the error line and the last-resort report show of the error being handled. The texts
+// point into the exception object, so describing an error allocates nothing.
+struct TErrorText {
+  std::string_view ClassName;
+  std::string_view Message;
+};
 
-// The last-resort report of an error that the error line could not carry.
-[[gnu::noinline]] void ReportUnhandled(const TParams& Params, TConsole& Console,
-                                       const char* ClassName, const std::string& Message) noexcept
-    try {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  auto Address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-  std::string AddressText(2 * sizeof Address, '0');
-  for (size_t I = AddressText.size(); I-- > 0; Address >>= 4) AddressText[I] = kHex[Address & 0xF];
-
-  std::string Report = Format(SUnhandledException, {ClassName, ModuleName(Params), AddressText});
-  Report += "\r\n";
-  Report += Message;
-  if (Message.empty() || Message.back() != '.') Report += '.';
-  Report += "\r\n";
-  Console.WriteError(Report);
-} catch (...) {
-  // Out of memory even for the report: the exit status still tells.
+// Describes the error being handled. Ours carry their class name and message; a failed
+// allocation is the platform's EOutOfMemory; any other error, which none of our code raises,
+// is shown as "Exception" with its own description, so that no error ends the process unseen.
+// REQUIRES: called inside a catch block.
+TErrorText DescribeCurrentError() noexcept {
+  try {
+    throw;
+  } catch (const Exception& E) {
+    return {E.ClassName(), E.Message()};
+  } catch (const std::bad_alloc&) {
+    return {"EOutOfMemory", SOutOfMemory};
+  } catch (const std::exception& E) {
+    return {"Exception", E.what()};
+  } catch (...) {
+    return {"Exception", SUnknownError};
+  }
 }
 
 }  // namespace
 
-// Runs Step, turning a failed allocation into the platform's own error.
-template <class F>
-void RaisingOutOfMemory(F Step) {
-  try {
-    Step();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(SOutOfMemory);
-  }
-}
-
 int RunQuorlin(const TParams& Params, TConsole& Console) {
   try {
     try {
-      RaisingOutOfMemory([&] { RunSteps(Params, Console); });
-    } catch (const Exception& E) {
-      RaisingOutOfMemory([&] { Console.Writeln(std::string(E.ClassName()) + ": " + E.Message()); });
+      RunSteps(Params, Console);
+    } catch (...) {
+      TErrorText E = DescribeCurrentError();
+      std::string ErrorLine;
+      ErrorLine.append(E.ClassName).append(": ").append(E.Message);
+      Console.Writeln(ErrorLine);
     }
+    // Redirected output may still sit in the last block; its failure is reported like any
+    // other, so that a full disk or a vanished reader never passes for success.
     Console.Flush();
-  } catch (const Exception& E) {
-    ReportUnhandled(Params, Console, E.ClassName(), E.Message());
+  } catch (...) {
+    TErrorText E = DescribeCurrentError();
+    ShowException(Console, ModuleFileName(Params.ParamStr(0)), E.ClassName, E.Message);
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,67 @@ TEST(ConsoleFailureTest, AFailedPauseReadEndsInTheErrorLine) {
   } Console;
   EXPECT_EQ(RunQuorlin(TParams({"quorlin", "1.2.3.4/0", "-p"}), Console), 0);
   EXPECT_EQ(Console.Output, Lines({" ", "------", "Error Pref", "EInOutError: I/O error 21"}));
+}
+
+// A console whose writes raise, from the Nth on, an error that is not one of ours.
+class TForeignErrorConsole final : public TConsole {
+ public:
+  TForeignErrorConsole(int FailFrom, bool StdException) : FFailFrom(FailFrom), FStd(StdException) {}
+  void Writeln(std::string_view Line) override {
+    if (++FWrites >= FFailFrom) {
+      if (FStd) throw std::length_error("too long");
+      throw 42;
+    }
+    Output.append(Line).append("\r\n");
+  }
+  void Flush() override {}
+  void Readln() override {}
+  void WriteError(std::string_view Text) noexcept override { Error.append(Text); }
+  std::string Output;
+  std::string Error;
+
+ private:
+  int FFailFrom;
+  bool FStd;
+  int FWrites = 0;
+};
+
+TEST(ForeignErrorTest, ThatEscapesTheErrorLineIsReportedNeverTerminates) {
+  struct {
+    bool StdException;
+    const char* Message;
+  } const Cases[] = {
+      {true, "too long"},
+      {false, "Unknown error"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Message);
+    // The " " line goes out; the next write fails and so does the error line reporting it.
+    TForeignErrorConsole Console(2, Case.StdException);
+    EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
+    EXPECT_EQ(Console.Output, Lines({" "}));
+    const std::regex Report("Exception Exception in module quorlin at [0-9A-F]{16}\\.\r\n" +
+                            std::string(Case.Message) + "\\.\r\n");
+    EXPECT_TRUE(std::regex_match(Console.Error, Report)) << Console.Error;
+  }
+}
+
+TEST(ForeignErrorTest, ThatEndsTheStepsGetsTheErrorLine) {
+  // Only the first write fails: the error line after it goes out and the run ends normally.
+  class TFailFirst final : public TConsole {
+   public:
+    void Writeln(std::string_view Line) override {
+      if (++Writes == 1) throw std::out_of_range("bad position");
+      Output.append(Line).append("\r\n");
+    }
+    void Flush() override {}
+    void Readln() override {}
+    void WriteError(std::string_view) noexcept override {}
+    int Writes = 0;
+    std::string Output;
+  } Console;
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 0);
+  EXPECT_EQ(Console.Output, Lines({"Exception: bad position"}));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // The console the program talks to: line output on standard output, one line of input from
 // standard input, and the last-resort report on standard error.
 //
-// Output lines end in CR LF. Each failure of standard output or input raises EInOutError with
-// the system's error code; a standard output that cannot be used at all fails with 105.
+// Output lines end in CR LF on every system. Each failure of standard output or input raises
+// EInOutError with the system's error code; a standard output that cannot be used at all fails
+// with 105. The process's real console comes from CreateStdConsole, implemented once per system;
+// tests and fuzz targets supply consoles of their own.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 namespace quorlin {
@@ -26,28 +29,9 @@ class TConsole {
   virtual void WriteError(std::string_view Text) noexcept = 0;
 };
 
-// The process's own standard handles, bound to file descriptors 0, 1 and 2 by default.
-class TStdConsole final : public TConsole {
- public:
-  TStdConsole(int InputFd = 0, int OutputFd = 1, int ErrorFd = 2) noexcept;
-  ~TStdConsole() override = default;
-
-  void Writeln(std::string_view Line) override;
-  void Flush() override;
-  void Readln() override;
-  void WriteError(std::string_view Text) noexcept override;
-
- private:
-  static constexpr size_t kBufferSize = 4096;
-
-  void WriteAll(const char* Data, size_t Size);
-
-  int FInputFd;
-  int FOutputFd;
-  int FErrorFd;
-  bool FLineByLine;  // output goes out line by line on a terminal, in blocks otherwise
-  size_t FBuffered = 0;
-  char FBuffer[kBufferSize];
-};
+// The process's own standard input, output and error. Also readies the process for console
+// work (on POSIX systems a reader that has gone becomes a failed write, not a signal).
+// REQUIRES: called once per process.
+std::unique_ptr<TConsole> CreateStdConsole();
 
 }  // namespace quorlin

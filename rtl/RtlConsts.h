@@ -11,6 +11,7 @@ inline constexpr char SListIndexError[] = "List index out of bounds (%d)";
 inline constexpr char SAssignError[] = "Cannot assign a %s to a %s";
 inline constexpr char SOutOfMemory[] = "Out of memory";
 inline constexpr char SUnhandledException[] = "Exception %s in module %s at %s.";
+inline constexpr char SUnknownError[] = "Unknown error";
 
 inline constexpr char SFormSyntaxError[] = "Stored form, line %d: %s";
 inline constexpr char SFormExpected[] = "%s expected";

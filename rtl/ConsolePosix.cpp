@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The console on a POSIX system: standard handles are file descriptors, written and read with
-// write(2) and read(2) directly.
+// The console on a POSIX system: the standard handles are file descriptors 0, 1 and 2, written
+// and read with write(2) and read(2) directly. Error codes are errno values.
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <poll.h>
@@ -17,12 +18,30 @@ namespace {
 constexpr int kOutputUnusable = 105;
 constexpr char kCtrlZ = 0x1A;
 
-}  // namespace
+class TPosixConsole final : public TConsole {
+ public:
+  TPosixConsole(int InputFd, int OutputFd, int ErrorFd) noexcept
+      : FInputFd(InputFd), FOutputFd(OutputFd), FErrorFd(ErrorFd), FLineByLine(isatty(OutputFd)) {}
 
-TStdConsole::TStdConsole(int InputFd, int OutputFd, int ErrorFd) noexcept
-    : FInputFd(InputFd), FOutputFd(OutputFd), FErrorFd(ErrorFd), FLineByLine(isatty(OutputFd)) {}
+  void Writeln(std::string_view Line) override;
+  void Flush() override;
+  void Readln() override;
+  void WriteError(std::string_view Text) noexcept override;
 
-void TStdConsole::WriteAll(const char* Data, size_t Size) {
+ private:
+  static constexpr size_t kBufferSize = 4096;
+
+  void WriteAll(const char* Data, size_t Size);
+
+  int FInputFd;
+  int FOutputFd;
+  int FErrorFd;
+  bool FLineByLine;  // output goes out line by line on a terminal, in blocks otherwise
+  size_t FBuffered = 0;
+  char FBuffer[kBufferSize];
+};
+
+void TPosixConsole::WriteAll(const char* Data, size_t Size) {
   while (Size > 0) {
     ssize_t Written = write(FOutputFd, Data, Size);
     if (Written < 0) {
@@ -39,7 +58,7 @@ void TStdConsole::WriteAll(const char* Data, size_t Size) {
   }
 }
 
-void TStdConsole::Writeln(std::string_view Line) {
+void TPosixConsole::Writeln(std::string_view Line) {
   // Text goes out a full block at a time, so a failure shows at the line that completes a
   // block; a line longer than the buffer goes out in several blocks.
   auto Append = [this](const char* Data, size_t Size) {
@@ -58,13 +77,13 @@ void TStdConsole::Writeln(std::string_view Line) {
   if (FLineByLine) Flush();
 }
 
-void TStdConsole::Flush() {
+void TPosixConsole::Flush() {
   size_t Size = FBuffered;
   FBuffered = 0;  // what failed to go out is not tried again
   WriteAll(FBuffer, Size);
 }
 
-void TStdConsole::Readln() {
+void TPosixConsole::Readln() {
   char Chunk[512];
   for (;;) {
     ssize_t Got = read(FInputFd, Chunk, sizeof Chunk);
@@ -84,7 +103,7 @@ void TStdConsole::Readln() {
   }
 }
 
-void TStdConsole::WriteError(std::string_view Text) noexcept {
+void TPosixConsole::WriteError(std::string_view Text) noexcept {
   const char* Data = Text.data();
   size_t Size = Text.size();
   while (Size > 0) {
@@ -94,6 +113,13 @@ void TStdConsole::WriteError(std::string_view Text) noexcept {
     Data += Written;
     Size -= static_cast<size_t>(Written);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<TConsole> CreateStdConsole() {
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone is a failed write, not a death
+  return std::make_unique<TPosixConsole>(0, 1, 2);
 }
 
 }  // namespace quorlin
