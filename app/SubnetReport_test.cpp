@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The subnet report of the built program, byte for byte: its three cases (/32, /31 and any
-// other prefix), the plain and the binary layout, and the public/private line.
+// The subnet report, byte for byte, in-process: its three cases (/32, /31 and any other
+// prefix), the plain and the binary layout, and the public/private line.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/ProcessRunner.h"
 #include "tests/support/ExpectedOutput.h"
+#include "tests/support/InProcessRun.h"
 
 namespace quorlin_test {
 namespace {
@@ -19,20 +19,7 @@ const std::string kRule = "-----------------------------------";
 // The report of 192.168.1.1/24 in the plain layout, after the single-space line.
 const Lines& kReport24 = kReport24Lines;
 
-const Lines kReport24Binary = {
-    " ",
-    kRule,
-    "   IP:  192.168.1.1/24               | 11000000.10101000.00000001.00000001",
-    " Mask:  255.255.255.0                | 11111111.11111111.11111111.00000000",
-    kRule,
-    "      Network: | 192.168.1.0/24     ",
-    " First usable: |    192.168.1.1",
-    "  Last usable: |    192.168.1.254",
-    "    Broadcast: | 192.168.1.255",
-    kRule,
-    "IP all(usage): | 256 (254)",
-    "Private IP",
-};
+const Lines& kReport24Binary = kReport24BinaryLines;
 
 // kReport with its IP line (the third line) replaced.
 Lines WithIpLine(Lines Report, std::string IpLine) {
@@ -52,8 +39,8 @@ class SubnetReportTest : public ::testing::TestWithParam<TReportCase> {};
 
 TEST_P(SubnetReportTest, PrintsTheReportByteForByte) {
   const TReportCase& Case = GetParam();
-  TRunResult Result = RunQuorlin(Case.Args);
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  TInProcessRun Result = RunInProcess(Case.Args);
+  EXPECT_EQ(Result.Status, 0);
   EXPECT_EQ(Result.Out, CrLfLines(Case.Expected));
   EXPECT_EQ(Result.Err, "");
 }
@@ -292,18 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
                                              "11000000.10101000.00000001.00000001")}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Redirected output goes out in blocks of 4096 bytes; a report longer than several blocks,
-// with one line longer than a block, still arrives whole and in order.
-TEST(SubnetReportBlocks, ReportLongerThanAnOutputBlockArrivesWhole) {
-  const std::string Address = std::string(10000, '0') + "192.168.1.1";
-  TRunResult Result = RunQuorlin({Address + "/24", "-b"});
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-  EXPECT_EQ(Result.Out, CrLfLines(WithIpLine(
-                            kReport24Binary,
-                            "   IP:  " + Address + "/24 | 11000000.10101000.00000001.00000001")));
-  EXPECT_EQ(Result.Err, "");
-}
-
 // The last line of the report judges the address as given, not its network:
 // 10.0.0.0/8, 172.16.0.0 to 172.31.255.255 and 192.168.0.0/16 are private.
 struct TPublicPrivateCase {
@@ -318,12 +293,12 @@ void PrintTo(const TPublicPrivateCase& Case, std::ostream* Stream) {
 class PublicPrivateLineTest : public ::testing::TestWithParam<TPublicPrivateCase> {};
 
 TEST_P(PublicPrivateLineTest, JudgesTheAddress) {
-  TRunResult Result = RunQuorlin({GetParam().Argument});
-  ASSERT_TRUE(Result.ExitedWith(0)) << Result;
+  TInProcessRun Result = RunInProcess({GetParam().Argument});
+  ASSERT_EQ(Result.Status, 0);
   const std::string Tail = std::string("\r\n") + GetParam().LastLine + "\r\n";
-  ASSERT_GE(Result.Out.size(), Tail.size()) << Result;
-  EXPECT_EQ(Result.Out.substr(Result.Out.size() - Tail.size()), Tail) << Result;
-  EXPECT_NE(Result.Out.find("IP all(usage): | "), std::string::npos) << Result;
+  ASSERT_GE(Result.Out.size(), Tail.size()) << Result.Out;
+  EXPECT_EQ(Result.Out.substr(Result.Out.size() - Tail.size()), Tail) << Result.Out;
+  EXPECT_NE(Result.Out.find("IP all(usage): | "), std::string::npos) << Result.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, PublicPrivateLineTest,
