@@ -127,6 +127,7 @@ TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Ar
   ArgvText.push_back(Binary);
   ArgvText.insert(ArgvText.end(), Args.begin(), Args.end());
   std::vector<char*> Argv;
+  Argv.reserve(ArgvText.size() + 1);
   for (std::string& Arg : ArgvText) Argv.push_back(Arg.data());
   Argv.push_back(nullptr);
 
