@@ -60,6 +60,35 @@ TEST(FetchTest, RepeatedFetchesGiveEverySegment) {
   EXPECT_EQ(Input, "");
 }
 
+TEST(FetchTest, CuttingALongTextPieceByPieceLooksOnlyAsFarAsEachCut) {
+  // A million pieces cut one by one at a two-character delimiter. Each cut must stop at the
+  // first occurrence: a search that went on through the rest of the text would make this
+  // loop quadratic, about 10^12 character comparisons instead of a few million.
+  constexpr int kPieces = 1000000;
+  std::string Text;
+  Text.reserve(std::size_t{kPieces} * 4);
+  for (int I = 0; I < kPieces; ++I) Text += I % 2 == 0 ? "ab::" : "c::";
+  std::string_view Rest = Text;
+  int Pieces = 0;
+  bool AllRight = true;
+  while (!Rest.empty()) {
+    const std::string_view Piece = FetchView(Rest, "::");
+    AllRight = AllRight && Piece == (Pieces % 2 == 0 ? "ab" : "c");
+    ++Pieces;
+  }
+  EXPECT_TRUE(AllRight);
+  EXPECT_EQ(Pieces, kPieces);
+}
+
+TEST(FetchTest, HitNearTheFrontOfAHugeTail) {
+  std::string Input = "key=:=" + std::string(std::size_t{32} << 20, 'v') + "=:=end";
+  const std::size_t RestSize = Input.size() - 6;
+  EXPECT_EQ(Fetch(Input, "=:="), "key");
+  EXPECT_EQ(Input.size(), RestSize);
+  EXPECT_EQ(Input.substr(Input.size() - 6), "=:=end");
+  EXPECT_EQ(IdPos("=:=", Input), RestSize - 5);
+}
+
 // ---------------------------------------------------------------------------------------------
 // IdPos
 

@@ -14,7 +14,8 @@ std::string_view TrimView(std::string_view S) noexcept;
 std::string Trim(std::string_view S);
 
 // The position of the first occurrence of Pattern in S, std::string_view::npos when there is
-// none; 0 for an empty Pattern. Linear in both, whatever the pattern.
+// none; 0 for an empty Pattern. Linear in both, whatever the pattern, and reads S no further
+// than the end of the first occurrence.
 size_t FindText(std::string_view S, std::string_view Pattern);
 
 // S with every occurrence of OldPattern, found left to right without overlaps, replaced by
