@@ -118,17 +118,18 @@ size_t SequenceLength(std::string_view S, size_t I) noexcept {
 
 }  // namespace
 
+TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept {
+  const size_t N = SequenceLength(S, Pos);
+  if (N == 0) return {1, 1};
+  return {N, N == 4 ? size_t{2} : size_t{1}};
+}
+
 size_t Utf16Length(std::string_view S) noexcept {
   size_t Units = 0;
   for (size_t I = 0; I < S.size();) {
-    size_t N = SequenceLength(S, I);
-    if (N == 0) {
-      Units += 1;
-      I += 1;
-    } else {
-      Units += N == 4 ? 2 : 1;
-      I += N;
-    }
+    const TUtf16Step Step = Utf16StepAt(S, I);
+    Units += Step.Units;
+    I += Step.Bytes;
   }
   return Units;
 }

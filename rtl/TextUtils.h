@@ -31,4 +31,15 @@ bool StartsText(std::string_view SubS, std::string_view S) noexcept;
 // byte that is not part of a well-formed UTF-8 sequence counts one.
 size_t Utf16Length(std::string_view S) noexcept;
 
+// One step of a walk through S in UTF-16 code units: the character or stray byte at S[Pos]
+// takes Bytes bytes of S and counts Units code units, 2 for a character above U+FFFF and 1
+// otherwise; a byte that is not part of a well-formed UTF-8 sequence is a step of its own.
+// The steps from Pos = 0 on cover S exactly and their Units add up to Utf16Length(S).
+// REQUIRES: Pos < S.size().
+struct TUtf16Step {
+  size_t Bytes;
+  size_t Units;
+};
+TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept;
+
 }  // namespace quorlin

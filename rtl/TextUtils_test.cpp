@@ -255,5 +255,22 @@ TEST(Utf16LengthTest, CountsUtf16CodeUnits) {
   }
 }
 
+TEST(Utf16LengthTest, StepsCoverTheTextAndAddUpToItsLength) {
+  for (const TUtf16Case& Case : Utf16Cases) {
+    size_t Bytes = 0;
+    size_t Units = 0;
+    while (Bytes < Case.Text.size()) {
+      const TUtf16Step Step = Utf16StepAt(Case.Text, Bytes);
+      ASSERT_GE(Step.Bytes, 1u) << Case.What;
+      ASSERT_LE(Step.Bytes, 4u) << Case.What;
+      EXPECT_EQ(Step.Units, Step.Bytes == 4 ? 2u : 1u) << Case.What;
+      Bytes += Step.Bytes;
+      Units += Step.Units;
+    }
+    EXPECT_EQ(Bytes, Case.Text.size()) << Case.What;
+    EXPECT_EQ(Units, Case.Expected) << Case.What;
+  }
+}
+
 }  // namespace
 }  // namespace quorlin
