@@ -357,7 +357,7 @@ void WriteProperties(const TObject& Object, const TPropList& List, const std::st
         Out += Indent + Path + " = " + QuoteText(Info.GetStr(Object)) + "\r\n";
         return;
       case TTypeKind::tkClass:
-        if (const TPersistent* Sub = Info.GetObject(Object)) {
+        if (const TPersistent* Sub = Info.GetConstObject(Object)) {
           WriteProperties(*Sub, Sub->GetPropList(), Path + ".", Indent, Out);
         }
         return;

@@ -90,10 +90,12 @@ const TPropList& TGadget::GetPropList() const noexcept {
       StringProp(
           "Status", false, [](const TObject& O) { return static_cast<const TGadget&>(O).Status; },
           [](TObject& O, const std::string& V) { static_cast<TGadget&>(O).Status = V; }),
-      ObjectProp("Caption", true,
-                 [](const TObject& O) -> TPersistent* {
-                   return const_cast<TCaption*>(&static_cast<const TGadget&>(O).Caption);
-                 }),
+      ObjectProp(
+          "Caption", true,
+          [](TObject& O) -> TPersistent* { return &static_cast<TGadget&>(O).Caption; },
+          [](const TObject& O) -> const TPersistent* {
+            return &static_cast<const TGadget&>(O).Caption;
+          }),
       EventProp("OnPing", true,
                 [](const TObject& O) {
                   return static_cast<bool>(static_cast<const TGadget&>(O).OnPing);
