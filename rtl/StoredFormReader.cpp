@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The stored-form reader: parses the whole text, creates the components it names, then applies
+// their properties in stored order.
 #include "quorlin/rtl/StoredForm.h"
 
 #include <memory>
@@ -6,12 +8,15 @@
 
 #include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/IntConversion.h"
 #include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/StoredFormSyntax.h"
 #include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {
+
+using stored_form::IsIdentChar;
+using stored_form::IsIdentStart;
 
 enum class TValueKind { vaInteger, vaString, vaIdent };
 
@@ -38,16 +43,14 @@ struct TStoredObject {
   std::vector<std::unique_ptr<TStoredObject>> Children;
 };
 
-// Objects nest at most this deep, so that reading, writing and freeing a form, which recurse
-// once per level, stay within the stack whatever the text.
+// Objects nest at most this deep, so that reading and freeing a form, which recurse once per
+// level, stay within the stack whatever the text.
 constexpr int kMaxNesting = 32;
 
 [[noreturn]] void FormError(int Line, const std::string& What) {
   throw EReadError(Format(SFormSyntaxError, {Line, What}));
 }
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
 // Reads the stored form line by line.
@@ -320,63 +323,6 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
   }
 }
 
-std::string QuoteText(std::string_view Text) {
-  std::string Out;
-  bool InQuotes = false;
-  for (char C : Text) {
-    auto Byte = static_cast<unsigned char>(C);
-    if (Byte < 0x20 || Byte == 0x7F) {
-      if (InQuotes) Out += '\'';
-      InQuotes = false;
-      Out += '#';
-      Out += IntToStr(Byte);
-      continue;
-    }
-    if (!InQuotes) Out += '\'';
-    InQuotes = true;
-    Out += C;
-    if (C == '\'') Out += '\'';
-  }
-  if (InQuotes || Out.empty()) Out += Out.empty() ? "''" : "'";
-  return Out;
-}
-
-void WriteProperties(const TObject& Object, const TPropList& List, const std::string& Prefix,
-                     const std::string& Indent, std::string& Out) {
-  List.ForEach([&](const TPropInfo& Info) {
-    if (!Info.Stored) return;
-    std::string Path = Prefix + std::string(Info.Name);
-    switch (Info.Kind) {
-      case TTypeKind::tkOrdinal: {
-        int64_t Value = Info.GetOrd(Object);
-        if (Info.HasDefault && Value == Info.Default) return;
-        Out += Indent + Path + " = " + IntToStr(Value) + "\r\n";
-        return;
-      }
-      case TTypeKind::tkString:
-        Out += Indent + Path + " = " + QuoteText(Info.GetStr(Object)) + "\r\n";
-        return;
-      case TTypeKind::tkClass:
-        if (const TPersistent* Sub = Info.GetConstObject(Object)) {
-          WriteProperties(*Sub, Sub->GetPropList(), Path + ".", Indent, Out);
-        }
-        return;
-      case TTypeKind::tkMethod:
-        return;
-    }
-  });
-}
-
-void WriteObject(const TComponent& Component, const std::string& Indent, std::string& Out) {
-  Out += Indent + "object " + Component.GetName() + ": " + Component.ClassName() + "\r\n";
-  std::string Inner = Indent + "  ";
-  WriteProperties(Component, Component.GetPropList(), "", Inner, Out);
-  for (int32_t I = 0; I < Component.GetComponentCount(); ++I) {
-    WriteObject(*Component.GetComponents(I), Inner, Out);
-  }
-  Out += Indent + "end\r\n";
-}
-
 }  // namespace
 
 void ReadComponentRes(std::string_view FormText, TComponent& Root) {
@@ -392,12 +338,6 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root) {
       ApplyProperty(*Entry.Component, Property);
     }
   }
-}
-
-std::string WriteComponentRes(const TComponent& Root) {
-  std::string Out;
-  WriteObject(Root, "", Out);
-  return Out;
 }
 
 }  // namespace quorlin
