@@ -33,6 +33,12 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root);
 // Writes the stored form of Root and the components it owns: persisted properties only, an
 // ordinal property at its default left out, an object-typed property as its own persisted
 // properties. Event handlers set in code have no name to store and are not written.
+// What it writes, ReadComponentRes reads back into a like root with the same state. So it
+// raises EWriteError, and writes nothing, for a root that the reader could not rebuild: Root
+// or a component without a name or with one that is not a name of the form (an ASCII letter or
+// "_", then letters, digits and "_"), a component for which Root declares no field of its name
+// and class, two components of one name (letter case ignored), a component owned by one of
+// Root's components rather than by Root, and an ordinal outside its property's range.
 std::string WriteComponentRes(const TComponent& Root);
 
 }  // namespace quorlin

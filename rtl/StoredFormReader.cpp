@@ -9,12 +9,13 @@
 #include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/Format.h"
 #include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/StoredFormSyntax.h"
+#include "quorlin/rtl/StoredFormRules.h"
 #include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {
 
+using stored_form::FindField;
 using stored_form::IsIdentChar;
 using stored_form::IsIdentStart;
 
@@ -243,13 +244,6 @@ struct TCreated {
   const TStoredObject* Stored;
   TComponent* Component;
 };
-
-const TFieldInfo* FindField(const TComponent& Root, std::string_view Name) {
-  for (const TFieldInfo& Field : Root.GetFieldTable()) {
-    if (SameText(Field.Name, Name)) return &Field;
-  }
-  return nullptr;
-}
 
 void CreateComponents(const TStoredObject& Parent, TComponent& Root, std::vector<TCreated>& Out) {
   for (const auto& Child : Parent.Children) {

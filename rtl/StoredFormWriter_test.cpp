@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,6 +183,112 @@ TEST_F(StoredFormTest, WrittenTextsStayOnTheirLine) {
     }
   }
   EXPECT_EQ(Found, 1) << Lines.GetText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Roots the writer refuses: each would give a form that the reader refuses or reads into
+// another state.
+
+TEST_F(StoredFormTest, UnnamedOwnedComponentIsRefusedRatherThanWrittenUnreadable) {
+  TTestForm Form;
+  AddComponents(Form);
+  Form.Gadget2->SetName("");
+  try {
+    const std::string Text = WriteComponentRes(Form);
+    // Had it been written, it would have to read back to the same state.
+    TTestForm Copy;
+    ReadComponentRes(Text, Copy);
+    ASSERT_EQ(Copy.GetComponentCount(), 3) << Text;
+    EXPECT_EQ(Copy.GetComponents(1)->GetName(), "") << Text;
+  } catch (const EWriteError& E) {
+    EXPECT_STREQ(E.ClassName(), "EWriteError");
+    EXPECT_EQ(E.Message(), "Stored form of Form1 cannot be written: a TGadget has no name");
+  }
+}
+
+struct TUnwritableCase {
+  const char* What;
+  std::function<void(TTestForm&)> Spoil;  // applied to a root made by AddComponents
+  std::string_view Message;
+};
+
+const TUnwritableCase UnwritableCases[] = {
+    {"unnamed root", [](TTestForm& F) { F.SetName(""); },
+     "Stored form of TTestForm cannot be written: a TTestForm has no name"},
+    {"root name with a space", [](TTestForm& F) { F.SetName("Form 1"); },
+     "Stored form of TTestForm cannot be written: the name 'Form 1' of a TTestForm is not an "
+     "identifier"},
+    {"unnamed owned component", [](TTestForm& F) { F.Widget1->SetName(""); },
+     "Stored form of Form1 cannot be written: a TWidget has no name"},
+    {"name starting with a digit", [](TTestForm& F) { F.Gadget1->SetName("1Gadget"); },
+     "Stored form of Form1 cannot be written: the name '1Gadget' of a TGadget is not an "
+     "identifier"},
+    {"name with a letter outside ASCII", [](TTestForm& F) { F.Gadget1->SetName("Gadg\xC3\xA9t1"); },
+     "Stored form of Form1 cannot be written: the name 'Gadg\xC3\xA9t1' of a TGadget is not an "
+     "identifier"},
+    {"name the root has no field for", [](TTestForm& F) { F.Gadget2->SetName("Gadget3"); },
+     "Stored form of Form1 cannot be written: TTestForm declares no component named Gadget3"},
+    {"component of another class than its field",
+     [](TTestForm& F) {
+       delete F.Gadget2;
+       (new TWidget(&F))->SetName("Gadget2");
+     },
+     "Stored form of Form1 cannot be written: class TWidget is not TGadget"},
+    {"two components of one name, letter case aside",
+     [](TTestForm& F) { F.Gadget2->SetName("GADGET1"); },
+     "Stored form of Form1 cannot be written: component GADGET1 appears twice"},
+    {"component owned by an owned component",
+     [](TTestForm& F) {
+       delete F.Widget1;
+       (new TWidget(F.Gadget1))->SetName("Widget1");
+     },
+     "Stored form of Form1 cannot be written: Widget1 is owned by Gadget1, not by the root"},
+    {"ordinal above its range", [](TTestForm& F) { F.Gadget1->Level = 101; },
+     "Stored form of Form1 cannot be written: value 101 is out of range for property "
+     "Gadget1.Level"},
+    {"ordinal below its range", [](TTestForm& F) { F.Widget1->Size = -1001; },
+     "Stored form of Form1 cannot be written: value -1001 is out of range for property "
+     "Widget1.Size"},
+};
+
+TEST_F(StoredFormTest, RootThatCannotBeReadBackIsRefusedWithEWriteError) {
+  for (const TUnwritableCase& Case : UnwritableCases) {
+    TTestForm Form;
+    AddComponents(Form);
+    Case.Spoil(Form);
+    try {
+      const std::string Text = WriteComponentRes(Form);
+      ADD_FAILURE() << Case.What << ": written as\n" << Text;
+    } catch (const EWriteError& E) {
+      EXPECT_EQ(E.Message(), Case.Message) << Case.What;
+    } catch (const Exception& E) {
+      ADD_FAILURE() << Case.What << ": raised " << E.ClassName() << ": " << E.Message();
+    }
+  }
+}
+
+TEST_F(StoredFormTest, RootWithoutComponentsAndNamesOfEveryKindRoundTrip) {
+  {
+    TTestForm Form;
+    Form.SetName("_Form_1");
+    TTestForm Copy;
+    ReadComponentRes(WriteComponentRes(Form), Copy);
+    EXPECT_EQ(Copy.GetName(), "_Form_1");
+    EXPECT_EQ(Copy.GetComponentCount(), 0);
+  }
+  // The field is found ignoring letter case; the name keeps the spelling it was given.
+  TTestForm Form;
+  AddComponents(Form);
+  Form.Gadget1->SetName("GADGET1");
+  Form.Gadget1->Level = 100;
+  Form.Widget1->Size = -1000;
+  TTestForm Copy;
+  ReadComponentRes(WriteComponentRes(Form), Copy);
+  ASSERT_NE(Copy.Gadget1, nullptr);
+  EXPECT_EQ(Copy.Gadget1->GetName(), "GADGET1");
+  EXPECT_EQ(Copy.Gadget1->Level, 100);
+  ASSERT_NE(Copy.Widget1, nullptr);
+  EXPECT_EQ(Copy.Widget1->Size, -1000);
 }
 
 }  // namespace

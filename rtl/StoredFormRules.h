@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The lexical rules of the stored form that its reader and its writer share, so that the writer
-// never writes a name that the reader would refuse. Internal to the two of them.
+// The rules of the stored form that its reader and its writer share, so that the writer never
+// writes what the reader would refuse or read differently. Internal to the two of them.
 #pragma once
 
 #include <string_view>
+
+#include "quorlin/rtl/Component.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin::stored_form {
 
@@ -20,6 +23,15 @@ constexpr bool IsIdent(std::string_view Name) noexcept {
     if (!IsIdentChar(C)) return false;
   }
   return true;
+}
+
+// The component field of Root that a stored object called Name fills (letter case ignored),
+// or nullptr.
+inline const TFieldInfo* FindField(const TComponent& Root, std::string_view Name) noexcept {
+  for (const TFieldInfo& Field : Root.GetFieldTable()) {
+    if (SameText(Field.Name, Name)) return &Field;
+  }
+  return nullptr;
 }
 
 }  // namespace quorlin::stored_form
