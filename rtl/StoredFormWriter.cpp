@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The stored-form writer: the text of a live root component and the components it owns.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Filer.h"
 #include "quorlin/rtl/Format.h"
 #include "quorlin/rtl/IntConversion.h"
 #include "quorlin/rtl/RtlConsts.h"
@@ -99,10 +102,43 @@ void WriteLine(const TWriteContext& Context, const std::string& Path, const std:
   Context.Out.append(Context.Indent).append(Path).append(" = ").append(Value).append("\r\n");
 }
 
-// Writes the persisted properties of Object, each as Prefix and its name.
-void WriteProperties(const TWriteContext& Context, const TObject& Object, const TPropList& List,
+// Writes what an object defines in its DefineProperties, as quoted texts. The reader looks for
+// a defined value only under a name that the property table does not have, and takes the first
+// definition of a name; so a defined name must be new to both.
+class TWriterFiler : public TFiler {
+ public:
+  TWriterFiler(const TWriteContext& Context, const TPersistent& Object, const std::string& Prefix)
+      : FContext(Context), FObject(Object), FPrefix(Prefix) {}
+
+  void Write() { DefinePropertiesOf(FObject); }
+
+  void DefineProperty(std::string_view Name, TReaderProc /*ReadData*/, TWriterProc WriteData,
+                      bool HasData) override {
+    const std::string Path = FPrefix + std::string(Name);
+    const std::string Where = FContext.Component.GetName() + "." + Path;
+    if (!IsIdent(Name)) NotWritable(FContext.Root, Format(SFormDefinedNotAName, {Where}));
+    if (FObject.GetPropList().Find(Name) != nullptr) {
+      NotWritable(FContext.Root, Format(SFormDefinedIsPublished, {Where}));
+    }
+    for (const std::string& Earlier : FDefined) {
+      if (SameText(Earlier, Name)) NotWritable(FContext.Root, Format(SFormDefinedTwice, {Where}));
+    }
+    FDefined.emplace_back(Name);
+    if (HasData) WriteLine(FContext, Path, QuoteText(WriteData(FObject)));
+  }
+
+ private:
+  const TWriteContext& FContext;
+  const TPersistent& FObject;
+  const std::string& FPrefix;
+  std::vector<std::string> FDefined;
+};
+
+// Writes the persisted properties of Object, then the values it defines, each as Prefix and its
+// name.
+void WriteProperties(const TWriteContext& Context, const TPersistent& Object,
                      const std::string& Prefix) {
-  List.ForEach([&](const TPropInfo& Info) {
+  Object.GetPropList().ForEach([&](const TPropInfo& Info) {
     if (!Info.Stored) return;
     const std::string Path = Prefix + std::string(Info.Name);
     switch (Info.Kind) {
@@ -121,13 +157,14 @@ void WriteProperties(const TWriteContext& Context, const TObject& Object, const 
         return;
       case TTypeKind::tkClass:
         if (const TPersistent* Sub = Info.GetConstObject(Object)) {
-          WriteProperties(Context, *Sub, Sub->GetPropList(), Path + ".");
+          WriteProperties(Context, *Sub, Path + ".");
         }
         return;
       case TTypeKind::tkMethod:
         return;
     }
   });
+  TWriterFiler(Context, Object, Prefix).Write();
 }
 
 // Writes the object of Component with its persisted properties, indented by Indent.
@@ -136,7 +173,7 @@ void WriteObject(const TComponent& Root, const TComponent& Component, std::strin
   Out.append(Indent).append("object ").append(Component.GetName()).append(": ");
   Out.append(Component.ClassName()).append("\r\n");
   const std::string Inner = std::string(Indent) + "  ";
-  WriteProperties({Root, Component, Inner, Out}, Component, Component.GetPropList(), "");
+  WriteProperties({Root, Component, Inner, Out}, Component, "");
   if (&Component == &Root) {
     // Every component is the root's own (CheckComponents), and owns none.
     for (int32_t I = 0; I < Root.GetComponentCount(); ++I) {
