@@ -142,7 +142,7 @@ TIdIPAddressType TIpProperty::GetAddressType() const noexcept {
     case 128:
       return Second == 0 ? IPReserved : IPInternetHost;
     case 172:
-      // The private range is the whole of 172.16.0.0 to 172.31.255.255.
+      // All of 172.16.0.0/12 (RFC 1918), as IsAddressRoutable judges it, not 172.16.x.x alone.
       return Second >= 16 && Second <= 31 ? IPPrivateNetwork : IPInternetHost;
     case 191:
       return Second == 255 && Third == 255 ? IPReserved : IPInternetHost;
