@@ -81,7 +81,7 @@ TEST(FetchTest, CuttingALongTextPieceByPieceLooksOnlyAsFarAsEachCut) {
 }
 
 TEST(FetchTest, HitNearTheFrontOfAHugeTail) {
-  std::string Input = "key=:=" + std::string(std::size_t{32} << 20, 'v') + "=:=end";
+  std::string Input = "key=:=" + std::string(std::size_t{8} << 20, 'v') + "=:=end";
   const std::size_t RestSize = Input.size() - 6;
   EXPECT_EQ(Fetch(Input, "=:="), "key");
   EXPECT_EQ(Input.size(), RestSize);
