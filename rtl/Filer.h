@@ -5,8 +5,9 @@
 // An object lists such values in its DefineProperties, one DefineProperty call each, with the
 // two functions that turn the value into a text and back. The writer stores each one that has
 // data as a quoted text after the object's published properties, under the object's path like
-// a published property ("NetworkAddress.Name = 'text'"); the reader hands the text of a stored
-// value of that name to its reading function, in stored order with the other properties.
+// a published property (a value Style defined by the object behind Caption is written
+// "Caption.Style = 'bold'"); the reader hands the text of a stored value of that name to its
+// reading function, in stored order with the other properties.
 #pragma once
 
 #include <string>
