@@ -31,9 +31,11 @@ endfunction()
 # quorlin_test_program(<target>): the settings of a GoogleTest program, whose cases are each
 # registered with ctest, so that ctest -j runs them in parallel and reports them one by one.
 # Test code needs no optimisation of its own (the libraries under test keep theirs), and its
-# large tables of cases compile much faster without it.
+# large tables of cases compile much faster without it. The slowest case takes seconds under
+# the sanitizers; one that runs for minutes has gone quadratic or hangs, and fails.
 function(quorlin_test_program Target)
   quorlin_target_settings(${Target})
   target_compile_options(${Target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
-  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
 endfunction()

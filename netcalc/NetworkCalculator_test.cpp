@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "quorlin/netcalc/IpAddress.h"
@@ -16,6 +18,28 @@
 
 namespace quorlin {
 namespace {
+
+// The mask of a length above 32 is the mask of 32, as SetNetworkMaskLength takes it.
+static_assert(MaskOfLength(0) == 0);
+static_assert(MaskOfLength(1) == 0x80000000u);
+static_assert(MaskOfLength(24) == 0xFFFFFF00u);
+static_assert(MaskOfLength(31) == 0xFFFFFFFEu);
+static_assert(MaskOfLength(32) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(33) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(64) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(UINT32_MAX) == 0xFFFFFFFFu);
+
+// A const calculator hands out its address and mask only for reading.
+static_assert(
+    std::is_same_v<decltype(std::declval<const TIdNetworkCalculator&>().GetNetworkAddress()),
+                   const TIpProperty*>);
+static_assert(std::is_same_v<decltype(std::declval<const TIdNetworkCalculator&>().GetNetworkMask()),
+                             const TIpProperty*>);
+static_assert(std::is_same_v<decltype(std::declval<TIdNetworkCalculator&>().GetNetworkAddress()),
+                             TIpProperty*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<TIdNetworkCalculator&>().GetNetworkMask()), TIpProperty*>);
+static_assert(noexcept(std::declval<const TIdNetworkCalculator&>().GetIsAddressRoutable()));
 
 // A calculator with a counting OnChange that also checks the sender.
 class NetworkCalculatorTest : public ::testing::Test {
@@ -769,9 +793,14 @@ TEST(NetworkCalculatorPropertiesTest, PublishedPropertiesFollowTheComponentOnes)
 TEST(NetworkCalculatorPropertiesTest, TheTableReachesTheLiveCalculator) {
   TIdNetworkCalculator Calc(nullptr);
   const TPropList& Props = Calc.GetPropList();
-  // The owned values themselves, so that a dotted path writes into them.
+  // The owned values themselves, so that a dotted path writes into them; through a const
+  // calculator only for reading.
   EXPECT_EQ(Props.Find("NetworkAddress")->GetObject(Calc), Calc.GetNetworkAddress());
   EXPECT_EQ(Props.Find("networkmask")->GetObject(Calc), Calc.GetNetworkMask());  // any case
+  EXPECT_EQ(Props.Find("NetworkAddress")->GetConstObject(std::as_const(Calc)),
+            std::as_const(Calc).GetNetworkAddress());
+  EXPECT_EQ(Props.Find("NetworkMask")->GetConstObject(std::as_const(Calc)),
+            std::as_const(Calc).GetNetworkMask());
 
   // The prefix length goes through its setter, and is stored only away from its default.
   const TPropInfo* Length = Props.Find("NetworkMaskLength");
