@@ -4,40 +4,38 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "app/QuorlinRun.h"
 #include "quorlin/Version.h"
-#include "tests/support/MemoryConsole.h"
+#include "tests/support/InProcessRun.h"
 
-namespace quorlin {
+namespace quorlin_test {
 namespace {
 
-std::vector<std::string> UsageScreenLines() {
-  TMemoryConsole Console;
-  EXPECT_EQ(RunQuorlin(TParams(std::vector<std::string>{"quorlin"}), Console), 0);
-  std::vector<std::string> Lines;
-  const std::string& Output = Console.Output();
-  for (size_t Begin = 0, End; (End = Output.find("\r\n", Begin)) != std::string::npos;
-       Begin = End + 2) {
-    Lines.push_back(Output.substr(Begin, End - Begin));
+// Line Index (from 0) of Text, whose lines end in CR LF; empty when there is none.
+std::string LineOf(const std::string& Text, size_t Index) {
+  size_t Begin = 0;
+  for (size_t I = 0; I < Index && Begin != std::string::npos; ++I) {
+    Begin = Text.find("\r\n", Begin);
+    if (Begin != std::string::npos) Begin += 2;
   }
-  return Lines;
+  if (Begin == std::string::npos) return "";
+  const size_t End = Text.find("\r\n", Begin);
+  return End == std::string::npos ? "" : Text.substr(Begin, End - Begin);
 }
 
 TEST(UsageVersionTest, VersionLineShowsMajorDotMinorOfTheProjectVersion) {
-  const std::vector<std::string> Lines = UsageScreenLines();
-  ASSERT_GE(Lines.size(), 3u);
-  ASSERT_EQ(Lines[1], "Version:");
-  EXPECT_EQ(Lines[2], "   Quorlin v " + std::to_string(QUORLIN_VERSION_MAJOR) + "." +
-                          std::to_string(QUORLIN_VERSION_MINOR));
+  const TInProcessRun Run = RunInProcess({});
+  ASSERT_EQ(Run.Status, 0);
+  ASSERT_EQ(LineOf(Run.Out, 1), "Version:");
+  EXPECT_EQ(LineOf(Run.Out, 2), "   Quorlin v " + std::to_string(QUORLIN_VERSION_MAJOR) + "." +
+                                    std::to_string(QUORLIN_VERSION_MINOR));
 }
 
 TEST(UsageVersionTest, VersionMacrosAgreeWithTheVersionText) {
-  EXPECT_EQ(std::string(QUORLIN_VERSION),
-            std::to_string(QUORLIN_VERSION_MAJOR) + "." + std::to_string(QUORLIN_VERSION_MINOR) +
-                "." + std::to_string(QUORLIN_VERSION_PATCH));
+  EXPECT_EQ(std::string(QUORLIN_VERSION), std::to_string(QUORLIN_VERSION_MAJOR) + "." +
+                                              std::to_string(QUORLIN_VERSION_MINOR) + "." +
+                                              std::to_string(QUORLIN_VERSION_PATCH));
 }
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin_test

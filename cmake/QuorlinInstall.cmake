@@ -36,18 +36,19 @@ install(TARGETS quorlin_rtl quorlin_netcalc EXPORT quorlinTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The headers of both layers, without tests and without what only the program uses (its
-# console and parameters, and the parts of the platform layer for one operating system): no
-# header of netcalc needs those.
+# The headers of both layers, without tests and without what only the program uses: its
+# console, its parameters and process facts, the report of an unhandled error, and the parts
+# of the platform layer for one operating system. No header of netcalc needs those; the
+# package tests compile every installed header with only the installed ones at hand.
+set(QUORLIN_PROGRAM_HEADERS Console.h ParamStr.h Process.h ShowException.h)
 set(QUORLIN_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quorlin)
+set(Excluded PATTERN "*_test*" EXCLUDE PATTERN "*Posix*" EXCLUDE PATTERN "*Windows*" EXCLUDE)
+foreach(Header IN LISTS QUORLIN_PROGRAM_HEADERS)
+  list(APPEND Excluded PATTERN ${Header} EXCLUDE)
+endforeach()
 foreach(Layer rtl netcalc)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${Layer}/ DESTINATION ${QUORLIN_HEADER_DIR}/${Layer}
-    FILES_MATCHING PATTERN "*.h"
-    PATTERN "*_test*" EXCLUDE
-    PATTERN "Console.h" EXCLUDE
-    PATTERN "ParamStr.h" EXCLUDE
-    PATTERN "*Posix*" EXCLUDE
-    PATTERN "*Windows*" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" ${Excluded})
 endforeach()
 install(FILES
   ${PROJECT_SOURCE_DIR}/netcalc/IdNetworkCalculator.h

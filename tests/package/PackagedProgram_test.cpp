@@ -31,6 +31,13 @@ TEST(PackagedProgramTest, PrintsTheReportByteForByte) {
   EXPECT_EQ(Result.Err, "");
 }
 
+TEST(PackagedProgramTest, PrintsTheBinaryLayoutByteForByte) {
+  ASSERT_FALSE(PackagedProgram().empty()) << "QUORLIN_PACKAGED_PROGRAM is not set";
+  const TRunResult Result = RunPackaged({"192.168.1.1/24", "-b"});
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines(kReport24BinaryLines));
+}
+
 TEST(PackagedProgramTest, PrintsTheUsageScreenWithoutArgument) {
   ASSERT_FALSE(PackagedProgram().empty()) << "QUORLIN_PACKAGED_PROGRAM is not set";
   const TRunResult Result = RunPackaged({});
