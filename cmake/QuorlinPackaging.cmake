@@ -7,7 +7,8 @@ set(CPACK_PACKAGE_NAME quorlin)
 set(CPACK_PACKAGE_VENDOR "the quorlin authors")
 set(CPACK_PACKAGE_CONTACT "the quorlin authors <quorlin@quorlin.example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://quorlin.example.org")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console IPv4 subnet calculator and network-calculator library")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "console IPv4 subnet calculator and network-calculator library")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 quorlin describes one IPv4 subnet. Given an address with a prefix length
 (192.168.1.1/24) or a dotted mask (192.168.1.1/255.255.255.0) it prints a
