@@ -11,25 +11,15 @@
 
 #include "quorlin/rtl/Exceptions.h"
 #include "tests/support/ExpectedOutput.h"
-#include "tests/support/MemoryConsole.h"
+#include "tests/support/InProcessRun.h"
 
 namespace quorlin {
 namespace {
 
 constexpr size_t kMiB = 1 << 20;
 
-struct TRun {
-  int Status;
-  std::string Output;
-  std::string Error;
-};
-
-TRun RunInProcess(std::vector<std::string> Args, std::string_view Input = {}) {
-  Args.insert(Args.begin(), "quorlin");
-  TMemoryConsole Console(Input);
-  int Status = RunQuorlin(TParams(std::move(Args)), Console);
-  return {Status, Console.Output(), Console.Error()};
-}
+using quorlin_test::RunInProcess;
+using quorlin_test::TInProcessRun;
 
 std::string Lines(std::initializer_list<std::string_view> Lines) {
   std::string Text;
@@ -70,26 +60,26 @@ TEST(LargeArgumentTest, RefusedAddressesNameTheWholeText) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Argument.substr(0, 16));
-    TRun Result = RunInProcess({Case.Argument});
+    TInProcessRun Result = RunInProcess({Case.Argument});
     EXPECT_EQ(Result.Status, 0);
-    EXPECT_EQ(Result.Output, Case.Expected);
+    EXPECT_EQ(Result.Out, Case.Expected);
   }
 }
 
 TEST(LargeArgumentTest, SpacesAroundTheAddressAreTrimmedButShownAsWritten) {
   const std::string Address = std::string(kMiB, ' ') + "192.168.1.1";
-  TRun Result = RunInProcess({Address + "/24"});
+  TInProcessRun Result = RunInProcess({Address + "/24"});
   EXPECT_EQ(Result.Status, 0);
-  EXPECT_EQ(Result.Output,
+  EXPECT_EQ(Result.Out,
             Lines({" ", "-----------------------------------", "   IP:  " + Address + "/24"}) +
                 kReportAfterIpLine);
 }
 
 TEST(LargeArgumentTest, SpacesAroundTheMaskAreTrimmed) {
-  TRun Result = RunInProcess({"192.168.1.1/" + std::string(kMiB, ' ') + "255.255.255.0"});
-  EXPECT_EQ(Result.Output, Lines({" ", "-----------------------------------",
-                                  "   IP:  192.168.1.1/24              "}) +
-                               kReportAfterIpLine);
+  TInProcessRun Result = RunInProcess({"192.168.1.1/" + std::string(kMiB, ' ') + "255.255.255.0"});
+  EXPECT_EQ(Result.Out, Lines({" ", "-----------------------------------",
+                               "   IP:  192.168.1.1/24              "}) +
+                            kReportAfterIpLine);
 }
 
 // A console whose output fails with a chosen code from a chosen write on.

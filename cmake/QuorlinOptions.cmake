@@ -32,8 +32,12 @@ function(quorlin_target_settings Target)
   endif()
 endfunction()
 
-# quorlin_discover_tests(<target>): registers each GoogleTest case of Target with ctest, so that
-# ctest -j runs them in parallel and reports them one by one.
-function(quorlin_discover_tests Target)
+# quorlin_test_program(<target>): the settings of a GoogleTest program, whose cases are each
+# registered with ctest, so that ctest -j runs them in parallel and reports them one by one.
+# Test code needs no optimisation of its own (the libraries under test keep theirs), and its
+# large tables of cases compile much faster without it.
+function(quorlin_test_program Target)
+  quorlin_target_settings(${Target})
+  target_compile_options(${Target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

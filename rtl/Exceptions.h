@@ -39,6 +39,8 @@ class Exception : public std::exception {
 };
 
 // Declares an error class with its displayed class name.
+// Name and Base are class names, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QUORLIN_EXCEPTION_CLASS(Name, Base)                           \
   class Name : public Base {                                          \
    public:                                                            \
@@ -48,6 +50,7 @@ class Exception : public std::exception {
       return std::make_shared<Name>(*this);                           \
     }                                                                 \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no valid number
 QUORLIN_EXCEPTION_CLASS(EStringListError, Exception);  // a string list refused an operation

@@ -115,7 +115,7 @@ constexpr std::string_view RefusedCases[] = {
     "\r5",
     "\v5",
     "\f5",
-    "\xC2\xA0"
+    "\xC2\xA0"  // NOLINT(bugprone-suspicious-missing-comma)
     "5",
     // Nothing may follow the digits, a trailing space included.
     "5 ",

@@ -16,6 +16,7 @@ namespace {
 
 std::vector<std::string> Lines(const TStrings& List) {
   std::vector<std::string> Out;
+  Out.reserve(static_cast<size_t>(List.GetCount()));
   for (int32_t I = 0; I < List.GetCount(); ++I) Out.push_back(List.GetStrings(I));
   return Out;
 }

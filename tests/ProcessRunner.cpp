@@ -24,67 +24,55 @@ using Clock = std::chrono::steady_clock;
   throw std::runtime_error(std::string(What) + ": " + std::strerror(errno));
 }
 
-// Moves Fd above the standard handles, so that setting up the child's 0, 1 and 2 never
-// overwrites it, even when the test process itself runs without some of them.
-int AboveStandardHandles(int Fd) {
-  if (Fd < 0) Fail("open");
-  if (Fd > 2) return Fd;
+// Takes Fd over and moves it above the standard handles, so that setting up the child's 0, 1
+// and 2 never overwrites it, even when the test process itself runs without some of them.
+TFd AboveStandardHandles(int Fd, const char* What) {
+  if (Fd < 0) Fail(What);
+  TFd Owned(Fd);
+  if (Fd > 2) return Owned;
   int Moved = fcntl(Fd, F_DUPFD_CLOEXEC, 3);
-  int Saved = errno;
-  close(Fd);
-  errno = Saved;
   if (Moved < 0) Fail("fcntl(F_DUPFD_CLOEXEC)");
-  return Moved;
+  return TFd(Moved);
 }
 
 struct TPipe {
-  int Read = -1;
-  int Write = -1;
+  TFd Read;
+  TFd Write;
 };
 
 TPipe MakePipe() {
   int Fds[2];
   if (pipe2(Fds, O_CLOEXEC) != 0) Fail("pipe2");
-  return {AboveStandardHandles(Fds[0]), AboveStandardHandles(Fds[1])};
+  TFd Read(Fds[0]);
+  TFd Write(Fds[1]);
+  return {AboveStandardHandles(Read.Release(), "pipe2"),
+          AboveStandardHandles(Write.Release(), "pipe2")};
 }
 
-int OpenCloexec(const char* Path, int Flags) {
-  return AboveStandardHandles(open(Path, Flags | O_CLOEXEC));
+TFd OpenCloexec(const char* Path, int Flags) {
+  return AboveStandardHandles(open(Path, Flags | O_CLOEXEC), "open");
 }
 
 struct TTerminal {
-  int Master = -1;
-  int Slave = -1;
+  TFd Master;
+  TFd Slave;
 };
 
 // A pseudo-terminal whose slave side passes bytes through unchanged.
 TTerminal OpenTerminal() {
-  int Master = AboveStandardHandles(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  TFd Master = AboveStandardHandles(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal");
   char Name[128];
-  if (grantpt(Master) != 0 || unlockpt(Master) != 0 || ptsname_r(Master, Name, sizeof Name) != 0) {
-    close(Master);
+  if (grantpt(Master.Get()) != 0 || unlockpt(Master.Get()) != 0 ||
+      ptsname_r(Master.Get(), Name, sizeof Name) != 0) {
     Fail("pseudo-terminal");
   }
-  int Slave = open(Name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  TFd Slave =
+      AboveStandardHandles(open(Name, O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal slave");
   termios Mode;
-  bool Raw = Slave >= 0 && tcgetattr(Slave, &Mode) == 0;
-  if (Raw) {
-    cfmakeraw(&Mode);
-    Raw = tcsetattr(Slave, TCSANOW, &Mode) == 0;
-  }
-  if (!Raw) {
-    int Saved = errno;
-    if (Slave >= 0) close(Slave);
-    close(Master);
-    errno = Saved;
-    Fail("pseudo-terminal slave");
-  }
-  return {Master, AboveStandardHandles(Slave)};
-}
-
-void CloseFd(int& Fd) {
-  if (Fd >= 0) close(Fd);
-  Fd = -1;
+  if (tcgetattr(Slave.Get(), &Mode) != 0) Fail("pseudo-terminal slave");
+  cfmakeraw(&Mode);
+  if (tcsetattr(Slave.Get(), TCSANOW, &Mode) != 0) Fail("pseudo-terminal slave");
+  return {std::move(Master), std::move(Slave)};
 }
 
 void WriteFully(int Fd, std::string_view Bytes) {
@@ -139,26 +127,27 @@ TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Ar
   ArgvText.push_back(Binary);
   ArgvText.insert(ArgvText.end(), Args.begin(), Args.end());
   std::vector<char*> Argv;
+  Argv.reserve(ArgvText.size() + 1);
   for (std::string& Arg : ArgvText) Argv.push_back(Arg.data());
   Argv.push_back(nullptr);
 
-  int ChildIn = -1;  // stays -1 for a closed standard input
+  TFd ChildIn;  // stays closed for a closed standard input
   switch (In.Kind) {
     case TStdin::TKind::DevNull:
       ChildIn = OpenCloexec("/dev/null", O_RDONLY);
       break;
     case TStdin::TKind::Bytes: {
       TPipe Pipe = MakePipe();
-      WriteFully(Pipe.Write, In.Data);
-      close(Pipe.Write);
-      ChildIn = Pipe.Read;
-      FStdinRead = fcntl(Pipe.Read, F_DUPFD_CLOEXEC, 3);
+      WriteFully(Pipe.Write.Get(), In.Data);
+      Pipe.Write.Reset();
+      FStdinRead = AboveStandardHandles(fcntl(Pipe.Read.Get(), F_DUPFD_CLOEXEC, 3), "fcntl");
+      ChildIn = std::move(Pipe.Read);
       break;
     }
     case TStdin::TKind::OpenPipe: {
       TPipe Pipe = MakePipe();
-      ChildIn = Pipe.Read;
-      FStdinWrite = Pipe.Write;
+      ChildIn = std::move(Pipe.Read);
+      FStdinWrite = std::move(Pipe.Write);
       break;
     }
     case TStdin::TKind::Closed:
@@ -168,12 +157,12 @@ TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Ar
       break;
   }
 
-  int ChildOut = -1;  // stays -1 for a closed standard output
+  TFd ChildOut;  // stays closed for a closed standard output
   switch (Out) {
     case TStdout::Capture: {
       TPipe Pipe = MakePipe();
-      FOutRead = Pipe.Read;
-      ChildOut = Pipe.Write;
+      FOutRead = std::move(Pipe.Read);
+      ChildOut = std::move(Pipe.Write);
       break;
     }
     case TStdout::Closed:
@@ -186,46 +175,43 @@ TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Ar
       break;
     case TStdout::BrokenPipe: {
       TPipe Pipe = MakePipe();
-      close(Pipe.Read);
-      ChildOut = Pipe.Write;
-      break;
+      ChildOut = std::move(Pipe.Write);
+      break;  // the reading end closes with Pipe
     }
     case TStdout::Terminal: {
       TTerminal Terminal = OpenTerminal();
-      FOutRead = Terminal.Master;  // reads fail with EIO once the child's side is closed
-      ChildOut = Terminal.Slave;
+      FOutRead = std::move(Terminal.Master);  // reads fail with EIO once the child's side closes
+      ChildOut = std::move(Terminal.Slave);
       break;
     }
     case TStdout::HungUpTerminal: {
       TTerminal Terminal = OpenTerminal();
-      close(Terminal.Master);  // hangs the terminal up
-      ChildOut = Terminal.Slave;
-      break;
+      ChildOut = std::move(Terminal.Slave);
+      break;  // the master closes with Terminal, which hangs the terminal up
     }
   }
 
   TPipe Err = MakePipe();
-  FErrRead = Err.Read;
+  FErrRead = std::move(Err.Read);
 
   FPid = fork();
-  if (FPid == 0) ExecChild(Binary.c_str(), Argv.data(), ChildIn, ChildOut, Err.Write);
-  int ForkErrno = errno;
-  if (ChildIn >= 0) close(ChildIn);
-  if (ChildOut >= 0) close(ChildOut);
-  close(Err.Write);
+  if (FPid == 0) {
+    ExecChild(Binary.c_str(), Argv.data(), ChildIn.Get(), ChildOut.Get(), Err.Write.Get());
+  }
   if (FPid < 0) {
     FReaped = true;
-    errno = ForkErrno;
     Fail("fork");
   }
+  // The child's ends close here, with ChildIn, ChildOut and Err.
+}
+
+void TFd::Reset(int Fd) noexcept {
+  if (FFd >= 0) close(FFd);
+  FFd = Fd;
 }
 
 TProcess::~TProcess() {
   if (!FReaped) KillAndReap();
-  CloseFd(FStdinWrite);
-  CloseFd(FStdinRead);
-  CloseFd(FOutRead);
-  CloseFd(FErrRead);
 }
 
 bool TProcess::Reap(bool Block) {
@@ -256,7 +242,7 @@ void TProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
   // waiting out the whole deadline when its pipes are already at their end.
   constexpr std::chrono::milliseconds kSlice{20};
   for (;;) {
-    bool PipesDone = FOutRead < 0 && FErrRead < 0;
+    bool PipesDone = !FOutRead.IsOpen() && !FErrRead.IsOpen();
     if (UntilExit && PipesDone && Reap(false)) return;
     auto Now = Clock::now();
     if (Now >= Deadline) return;
@@ -265,15 +251,15 @@ void TProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
 
     pollfd Fds[2];
     std::string* Sinks[2];
-    int* Owners[2];
+    TFd* Owners[2];
     nfds_t Count = 0;
-    if (FOutRead >= 0) {
-      Fds[Count] = {FOutRead, POLLIN, 0};
+    if (FOutRead.IsOpen()) {
+      Fds[Count] = {FOutRead.Get(), POLLIN, 0};
       Sinks[Count] = &FResult.Out;
       Owners[Count++] = &FOutRead;
     }
-    if (FErrRead >= 0) {
-      Fds[Count] = {FErrRead, POLLIN, 0};
+    if (FErrRead.IsOpen()) {
+      Fds[Count] = {FErrRead.Get(), POLLIN, 0};
       Sinks[Count] = &FResult.Err;
       Owners[Count++] = &FErrRead;
     }
@@ -289,7 +275,7 @@ void TProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
       if (Got > 0) {
         Sinks[I]->append(Buffer, static_cast<size_t>(Got));
       } else if (Got == 0 || errno != EINTR) {
-        CloseFd(*Owners[I]);
+        Owners[I]->Reset();
       }
     }
   }
@@ -301,16 +287,18 @@ bool TProcess::StillRunningAfter(std::chrono::milliseconds Period) {
 }
 
 void TProcess::WriteStdin(std::string_view Bytes) {
-  if (FStdinWrite < 0) throw std::logic_error("WriteStdin: no open standard input pipe");
-  WriteFully(FStdinWrite, Bytes);
+  if (!FStdinWrite.IsOpen()) throw std::logic_error("WriteStdin: no open standard input pipe");
+  WriteFully(FStdinWrite.Get(), Bytes);
 }
 
-void TProcess::CloseStdin() { CloseFd(FStdinWrite); }
+void TProcess::CloseStdin() { FStdinWrite.Reset(); }
 
 size_t TProcess::UnreadStdinBytes() const {
-  if (FStdinRead < 0) throw std::logic_error("UnreadStdinBytes: standard input was no byte pipe");
+  if (!FStdinRead.IsOpen()) {
+    throw std::logic_error("UnreadStdinBytes: standard input was no byte pipe");
+  }
   int Pending = 0;
-  if (ioctl(FStdinRead, FIONREAD, &Pending) != 0) Fail("ioctl(FIONREAD)");
+  if (ioctl(FStdinRead.Get(), FIONREAD, &Pending) != 0) Fail("ioctl(FIONREAD)");
   return static_cast<size_t>(Pending);
 }
 
@@ -359,27 +347,16 @@ std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result) {
 
 bool CanOpenTerminal() {
   try {
-    TTerminal Terminal = OpenTerminal();
-    close(Terminal.Master);
-    close(Terminal.Slave);
+    OpenTerminal();  // and closed again at once
     return true;
   } catch (const std::runtime_error&) {
     return false;
   }
 }
 
-TRunResult RunQuorlin(const std::vector<std::string>& Args, const TStdin& In, TStdout Out) {
+TRunResult RunProgram(const std::vector<std::string>& Args, const TStdin& In, TStdout Out) {
   TProcess Process(QUORLIN_BINARY, Args, In, Out);
   return Process.Wait();
-}
-
-std::string CrLfLines(const std::vector<std::string>& Lines) {
-  std::string Text;
-  for (const std::string& Line : Lines) {
-    Text += Line;
-    Text += "\r\n";
-  }
-  return Text;
 }
 
 }  // namespace quorlin_test

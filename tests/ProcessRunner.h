@@ -68,6 +68,33 @@ std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result);
 // A generous bound for a whole run; the program is slower under sanitizers.
 inline constexpr std::chrono::milliseconds kRunTimeout{10000};
 
+// A file descriptor that closes itself, so that no path, error or not, leaves one open.
+class TFd {
+ public:
+  TFd() = default;
+  explicit TFd(int Fd) noexcept : FFd(Fd) {}
+  TFd(TFd&& Other) noexcept : FFd(Other.Release()) {}
+  TFd& operator=(TFd&& Other) noexcept {
+    Reset(Other.Release());
+    return *this;
+  }
+  ~TFd() { Reset(); }
+
+  int Get() const noexcept { return FFd; }
+  bool IsOpen() const noexcept { return FFd >= 0; }
+  // Gives the descriptor up without closing it.
+  int Release() noexcept {
+    int Fd = FFd;
+    FFd = -1;
+    return Fd;
+  }
+  // Closes the descriptor held, if any, and holds Fd instead.
+  void Reset(int Fd = -1) noexcept;
+
+ private:
+  int FFd = -1;
+};
+
 // One running child. Not copyable; the destructor kills and reaps a child still running.
 class TProcess {
  public:
@@ -103,18 +130,15 @@ class TProcess {
 
   int FPid = -1;
   bool FReaped = false;
-  int FStdinWrite = -1;  // OpenPipe: the test's writing end
-  int FStdinRead = -1;   // Bytes: a copy of the reading end, kept to count unread bytes
-  int FOutRead = -1;
-  int FErrRead = -1;
+  TFd FStdinWrite;  // OpenPipe: the test's writing end
+  TFd FStdinRead;   // Bytes: a copy of the reading end, kept to count unread bytes
+  TFd FOutRead;
+  TFd FErrRead;
   TRunResult FResult;
 };
 
-// Runs the program to its end: the common case of the tests.
-TRunResult RunQuorlin(const std::vector<std::string>& Args, const TStdin& In = TStdin::DevNull(),
+// Runs the built program to its end: the common case of the tests.
+TRunResult RunProgram(const std::vector<std::string>& Args, const TStdin& In = TStdin::DevNull(),
                       TStdout Out = TStdout::Capture);
-
-// Lines joined with CR LF after each, the form the program writes.
-std::string CrLfLines(const std::vector<std::string>& Lines);
 
 }  // namespace quorlin_test

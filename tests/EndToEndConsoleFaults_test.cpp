@@ -39,7 +39,7 @@ TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
   if (Fault.Out == TStdout::HungUpTerminal && !CanOpenTerminal()) {
     GTEST_SKIP() << "no pseudo-terminal on this machine";
   }
-  TRunResult Result = RunQuorlin(Run.Arguments, Run.In, Fault.Out);
+  TRunResult Result = RunProgram(Run.Arguments, Run.In, Fault.Out);
   ASSERT_FALSE(Result.TimedOut) << Result;
   ASSERT_FALSE(Result.Signaled) << Result;
   EXPECT_EQ(Result.ExitStatus, 1) << Result;
@@ -89,7 +89,7 @@ void PrintTo(const TInputFaultCase& Case, std::ostream* Stream) {
 class InputFaultTest : public ::testing::TestWithParam<TInputFaultCase> {};
 
 TEST_P(InputFaultTest, PrintsTheErrorLineAfterTheOutput) {
-  TRunResult Result = RunQuorlin(GetParam().Arguments, TStdin::FromPath("/"));
+  TRunResult Result = RunProgram(GetParam().Arguments, TStdin::FromPath("/"));
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
   EXPECT_EQ(Result.Out, CrLfLines(GetParam().Expected));
   EXPECT_EQ(Result.Err, "");
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without the pause standard input is never read: not a directory, not a pipe that stays
 // open, not the bytes waiting in a pipe.
 TEST(StdinUntouchedTest, DirectoryIsNotReadWithoutThePause) {
-  TRunResult Result = RunQuorlin({"192.168.1.1/0"}, TStdin::FromPath("/"));
+  TRunResult Result = RunProgram({"192.168.1.1/0"}, TStdin::FromPath("/"));
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
   EXPECT_EQ(Result.Out, CrLfLines({" ", "------", "Error Pref"}));
   EXPECT_EQ(Result.Err, "");
