@@ -22,15 +22,16 @@ struct TRead {
   DWORD Error = 0;
 };
 
-HANDLE FakeHandle(uintptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
+// Three distinct handle values that no system call ever sees.
+char HandleTargets[3];
 
 // The system as a test sets it up: three handles, which of them are consoles, the two code
 // pages, scripted write failures and reads. Records every WriteFile call.
 class TFakeSystem final : public TWin32ConsoleApi {
  public:
-  HANDLE In = FakeHandle(0x10);
-  HANDLE Out = FakeHandle(0x14);
-  HANDLE Err = FakeHandle(0x18);
+  HANDLE In = &HandleTargets[0];
+  HANDLE Out = &HandleTargets[1];
+  HANDLE Err = &HandleTargets[2];
   bool OutIsConsole = false;
   bool ErrIsConsole = false;
   UINT ConsoleOutputCP = 437;
