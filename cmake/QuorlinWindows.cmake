@@ -18,6 +18,11 @@ if(QUORLIN_BENCH)
                       "with a Linux build.")
 endif()
 
+if(QUORLIN_TESTS AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(WARNING "quorlin: no wine found, so ctest cannot run the Windows test programs "
+                  "here (apt-get install wine wine64, then configure again)")
+endif()
+
 # QUORLIN_GOOGLETEST_SOURCE: where GoogleTest's sources are (Debian: apt-get install
 # googletest). Used only when no GoogleTest built for Windows is found.
 set(QUORLIN_GOOGLETEST_SOURCE /usr/src/googletest
