@@ -63,6 +63,17 @@ took "wine prefix"
 ctest --test-dir "$build" -j2 --output-on-failure
 took "ctest under wine"
 
+echo "== Windows: self-contained programs"
+# Only the system's own DLLs: no libstdc++, libgcc or winpthread from mingw-w64 beside them.
+for exe in "$build"/app/quorlin.exe "$build"/*/quorlin_*_tests.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+  if grep -qi 'lib[a-z0-9_+-]*\.dll' <<<"$dlls"; then
+    echo "FAILED: $exe needs $dlls"
+    exit 1
+  fi
+done
+echo "every program imports only system DLLs (the last: $dlls)"
+
 echo "== Windows: the ZIP"
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$build/quorlin-$(sed -n 's/^project(quorlin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
