@@ -26,6 +26,15 @@ int64_t CountLines(std::string_view Value) noexcept {
 }  // namespace
 
 void TStrings::SetText(std::string_view Value) {
+  std::string Own;  // the text of one of this list's lines would go with the emptying
+  if (!Value.empty() && MayHold(Value)) {
+    try {
+      Own.assign(Value);
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory(SOutOfMemory);
+    }
+    Value = Own;
+  }
   BeginUpdate();
   try {
     Clear();
@@ -66,6 +75,8 @@ void TStrings::EndUpdate() {
     if (FOnChange) FOnChange(this);
   }
 }
+
+bool TStrings::MayHold(std::string_view /*Text*/) const noexcept { return true; }
 
 void TStrings::Changed() {
   if (FUpdateCount > 0) {

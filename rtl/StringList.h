@@ -34,7 +34,9 @@ class TStrings : public TPersistent {
   virtual void SetCapacity(int64_t NewCapacity) = 0;
   virtual int64_t GetCapacity() const noexcept = 0;
 
-  // Empties the list, then appends the lines of Value. Raises what Add and SetCapacity raise.
+  // Empties the list, then appends the lines of Value. Value may be a view of this list's own
+  // lines: the text is taken as a value before the list empties itself. Raises what Add and
+  // SetCapacity raise.
   void SetText(std::string_view Value);
   // Every line followed by CR LF.
   std::string GetText() const;
@@ -50,6 +52,9 @@ class TStrings : public TPersistent {
  protected:
   // Tells the observers now, or when the update bracket closes.
   void Changed();
+  // Whether Text may lie in storage that emptying this list frees. A descendant that cannot
+  // tell answers true, and SetText then copies Text first.
+  virtual bool MayHold(std::string_view Text) const noexcept;
 
  private:
   int32_t FUpdateCount = 0;

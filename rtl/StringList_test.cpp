@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> Lines(const TStrings& List) {
   std::vector<std::string> Out;
   Out.reserve(static_cast<size_t>(List.GetCount()));
-  for (int32_t I = 0; I < List.GetCount(); ++I) Out.push_back(List.GetStrings(I));
+  for (int32_t I = 0; I < List.GetCount(); ++I) Out.emplace_back(List.GetStrings(I));
   return Out;
 }
 
@@ -110,6 +110,39 @@ TEST(StringListSetTextTest, EmptiesTheListFirst) {
   EXPECT_EQ(Lines(List), std::vector<std::string>{"new"});
   List.SetText("");
   EXPECT_EQ(List.GetCount(), 0);
+}
+
+TEST(StringListSetTextTest, TakesTheTextOfItsOwnLines) {
+  // The text is taken as a value: a view of the list's own line outlives the emptying.
+  const std::string Long(300, 'x');
+  struct TCase {
+    std::vector<std::string> Before;
+    int32_t Index;
+  };
+  const TCase Cases[] = {
+      {{"a"}, 0},
+      {{"first", "second"}, 1},
+      {{Long, "b", "c"}, 0},
+      {{"a", "b", Long}, 2},
+  };
+  for (const TCase& Case : Cases) {
+    TStringList List;
+    for (const std::string& Line : Case.Before) List.Add(Line);
+    List.SetText(List.GetStrings(Case.Index));
+    EXPECT_EQ(Lines(List), std::vector<std::string>{Case.Before[static_cast<size_t>(Case.Index)]});
+  }
+}
+
+TEST(StringListTest, AddTakesTheTextOfItsOwnLines) {
+  // Appending a view of the list's own line while the list grows past its room.
+  TStringList List;
+  List.Add(std::string(1000, 'q'));
+  List.Add("short");
+  for (int I = 0; I < 400; ++I) List.Add(List.GetStrings(List.GetCount() - 2));
+  ASSERT_EQ(List.GetCount(), 402);
+  for (int32_t I = 0; I < List.GetCount(); ++I) {
+    EXPECT_EQ(List.GetStrings(I), I % 2 == 0 ? std::string(1000, 'q') : "short") << I;
+  }
 }
 
 TEST(StringListSetTextTest, TellsObserversOnceForTheWholeText) {
@@ -346,20 +379,58 @@ TEST(StringListUpdateTest, EachBracketReportsOnlyItsOwnChanges) {
   EXPECT_EQ(Changes.Count, 3);
 }
 
-TEST(StringListUpdateTest, FailedSetCapacityInsideABracketStillClosesCleanly) {
-  // The pattern of filling a list: open the bracket, reserve room, close on every path.
-  TStringList List;
+// A list whose capacity step always fails, so that SetText is interrupted after it has emptied
+// the list and before it appends anything.
+class TCapacityFailingList : public TStrings {
+ public:
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
+  const std::string& GetStrings(int32_t Index) const override {
+    return FLines.at(static_cast<size_t>(Index));
+  }
+  int32_t Add(std::string_view S) override {
+    FLines.emplace_back(S);
+    Changed();
+    return GetCount() - 1;
+  }
+  void Clear() override {
+    if (FLines.empty()) return;
+    FLines.clear();
+    Changed();
+  }
+  void SetCapacity(int64_t) override { throw EOutOfMemory("capacity refused"); }
+  int64_t GetCapacity() const noexcept override { return 0; }
+
+ private:
+  std::vector<std::string> FLines;
+};
+
+TEST(StringListUpdateTest, SetTextClosesItsBracketWhenTheCapacityStepFails) {
+  TCapacityFailingList List;
+  List.Add("old");
+  TChangeCounter Changes(List);
+  EXPECT_THROW(List.SetText("a\r\nb"), EOutOfMemory);
+  // The emptying happened inside SetText's bracket and is told once, when the bracket closes.
+  EXPECT_EQ(List.GetCount(), 0);
+  EXPECT_EQ(Changes.Count, 1);
+  // The bracket is closed: the next change is told at once, and a bracket of the caller's own
+  // tells once at its end, not at an inner level left open.
+  List.Add("x");
+  EXPECT_EQ(Changes.Count, 2);
+  List.BeginUpdate();
+  List.Add("y");
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 3);
+}
+
+TEST(StringListUpdateTest, SetTextInsideAnOuterBracketLeavesThatBracketOpen) {
+  TCapacityFailingList List;
+  List.Add("old");
   TChangeCounter Changes(List);
   List.BeginUpdate();
-  try {
-    List.SetCapacity(-2147483648LL);
-    ADD_FAILURE() << "accepted";
-  } catch (const EStringListError&) {
-  }
+  EXPECT_THROW(List.SetText("a"), EOutOfMemory);
+  List.Add("x");
+  EXPECT_EQ(Changes.Count, 0);  // still inside the caller's bracket
   List.EndUpdate();
-  EXPECT_EQ(Changes.Count, 0);
-  EXPECT_EQ(List.GetCount(), 0);
-  List.Add("a");  // the bracket is closed: told at once
   EXPECT_EQ(Changes.Count, 1);
 }
 
