@@ -62,7 +62,7 @@ class NetworkCalculatorTest : public ::testing::Test {
     TStrings* List = Calc.GetListIP();
     std::vector<std::string> Out;
     Out.reserve(static_cast<size_t>(List->GetCount()));
-    for (int32_t I = 0; I < List->GetCount(); ++I) Out.push_back(List->GetStrings(I));
+    for (int32_t I = 0; I < List->GetCount(); ++I) Out.emplace_back(List->GetStrings(I));
     return Out;
   }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "quorlin/rtl/StringList.h"
 
+#include <cstdint>
 #include <new>
+#include <string>
 
 #include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/Format.h"
@@ -78,6 +80,20 @@ void TStrings::EndUpdate() {
 
 bool TStrings::MayHold(std::string_view /*Text*/) const noexcept { return true; }
 
+void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
+  if (Count <= 0) return;
+  const int64_t Total = GetCount() + Count;
+  if (Total > GetCapacity()) SetCapacity(Total);
+  std::string Line;
+  try {
+    Line.resize(MaxLength);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+  for (int64_t I = 0; I < Count; ++I)
+    Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+}
+
 void TStrings::Changed() {
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
@@ -86,27 +102,23 @@ void TStrings::Changed() {
   }
 }
 
-const std::string& TStringList::GetStrings(int32_t Index) const {
+std::string_view TStringList::GetStrings(int32_t Index) const {
   if (Index < 0 || Index >= GetCount()) throw EStringListError(Format(SListIndexError, {Index}));
-  return FList[static_cast<size_t>(Index)];
+  return FLines.Line(static_cast<size_t>(Index));
 }
 
 int32_t TStringList::Add(std::string_view S) {
-  if (static_cast<int64_t>(FList.size()) >= MaxListSize) {
-    throw EStringListError(Format(SListCapacityError, {static_cast<int64_t>(FList.size()) + 1}));
+  if (GetCount() >= MaxListSize) {
+    throw EStringListError(Format(SListCapacityError, {int64_t{GetCount()} + 1}));
   }
-  try {
-    FList.emplace_back(S);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(SOutOfMemory);
-  }
+  if (!FLines.Append(S)) throw EOutOfMemory(SOutOfMemory);
   Changed();
   return GetCount() - 1;
 }
 
 void TStringList::Clear() {
-  bool WasEmpty = FList.empty();
-  std::vector<std::string>().swap(FList);  // gives back the room of a large list, too
+  const bool WasEmpty = FLines.Count() == 0;
+  FLines.Clear();  // gives back the room of a large list, too
   if (!WasEmpty) Changed();
 }
 
@@ -114,13 +126,31 @@ void TStringList::SetCapacity(int64_t NewCapacity) {
   if (NewCapacity < GetCount() || NewCapacity > MaxListSize) {
     throw EStringListError(Format(SListCapacityError, {NewCapacity}));
   }
-  try {
-    FList.reserve(static_cast<size_t>(NewCapacity));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(SOutOfMemory);
-  } catch (const std::length_error&) {
+  if (!FLines.ReserveLines(static_cast<size_t>(NewCapacity))) throw EOutOfMemory(SOutOfMemory);
+}
+
+bool TStringList::MayHold(std::string_view Text) const noexcept {
+  return FLines.Holds(Text.data());
+}
+
+void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
+  if (Count <= 0) return;
+  const int64_t Total = GetCount() + Count;
+  if (Total > MaxListSize) throw EStringListError(Format(SListCapacityError, {Total}));
+  const size_t Before = FLines.Count();
+  if (Total > GetCapacity()) SetCapacity(Total);
+  const auto Lines = static_cast<size_t>(Count);
+  if (MaxLength > SIZE_MAX / Lines || !FLines.ReserveText(Lines * MaxLength)) {
     throw EOutOfMemory(SOutOfMemory);
   }
+  for (int64_t I = 0; I < Count; ++I) {
+    if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
+      FLines.Truncate(Before);  // all lines or none
+      throw EOutOfMemory(SOutOfMemory);
+    }
+  }
+  FLines.FitText();  // the room was made for the longest line each
+  Changed();
 }
 
 }  // namespace quorlin

@@ -33,6 +33,40 @@ struct TChangeCounter {
   int Count = 0;
 };
 
+// A list of its own on std::vector, for what TStrings itself does; its capacity step raises
+// when asked to, so that SetText is interrupted after it has emptied the list and before it
+// appends anything.
+class TVectorList : public TStrings {
+ public:
+  explicit TVectorList(bool CapacityFails = false) : FCapacityFails(CapacityFails) {}
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
+  std::string_view GetStrings(int32_t Index) const override {
+    return FLines.at(static_cast<size_t>(Index));
+  }
+  int32_t Add(std::string_view S) override {
+    FLines.emplace_back(S);
+    Changed();
+    return GetCount() - 1;
+  }
+  void Clear() override {
+    if (FLines.empty()) return;
+    FLines.clear();
+    Changed();
+  }
+  void SetCapacity(int64_t NewCapacity) override {
+    if (FCapacityFails) throw EOutOfMemory("capacity refused");
+    FLines.reserve(static_cast<size_t>(NewCapacity));
+    FCapacity = NewCapacity;
+  }
+  // What SetCapacity was last given, so that SetText always asks for room.
+  int64_t GetCapacity() const noexcept override { return FCapacity; }
+
+ private:
+  bool FCapacityFails;
+  int64_t FCapacity = 0;
+  std::vector<std::string> FLines;
+};
+
 // ---------------------------------------------------------------------------------------------
 // SetText
 
@@ -145,6 +179,20 @@ TEST(StringListTest, AddTakesTheTextOfItsOwnLines) {
   }
 }
 
+TEST(StringListSetTextTest, ALargeTextRoundTrips) {
+  // Enough lines for the list to move from the heap into large memory while it is filled.
+  std::string Text;
+  for (int I = 0; I < 300000; ++I)
+    Text += std::to_string(I * 7) + (I % 5 == 0 ? "\r\n\r\n" : "\r\n");
+  TStringList List;
+  List.SetText(Text);
+  EXPECT_EQ(List.GetCount(), 360000);
+  EXPECT_EQ(List.GetStrings(0), "0");
+  EXPECT_EQ(List.GetStrings(1), "");
+  EXPECT_EQ(List.GetStrings(359999), std::to_string(299999 * 7));
+  EXPECT_EQ(List.GetText(), Text);
+}
+
 TEST(StringListSetTextTest, TellsObserversOnceForTheWholeText) {
   TStringList List;
   TChangeCounter Changes(List);
@@ -235,6 +283,103 @@ TEST(StringListTest, ClearEmptiesAndTellsOnlyWhenSomethingWasThere) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// AddLines
+
+// Writes "line <I>" at Out.
+size_t WriteNumbered(int64_t I, char* Out) {
+  const std::string Text = "line " + std::to_string(I);
+  Text.copy(Out, Text.size());
+  return Text.size();
+}
+constexpr size_t kNumberedMax = 25;
+
+std::vector<std::string> Numbered(int64_t From, int64_t Count) {
+  std::vector<std::string> Out;
+  for (int64_t I = From; I < From + Count; ++I) Out.push_back("line " + std::to_string(I));
+  return Out;
+}
+
+TEST(StringListAddLinesTest, WritesTheLinesAfterThePresentOnesAndTellsOnce) {
+  TStringList List;
+  List.Add("first");
+  TChangeCounter Changes(List);
+  List.AddLines(3, kNumberedMax, WriteNumbered);
+  std::vector<std::string> Expected{"first"};
+  for (const std::string& Line : Numbered(0, 3)) Expected.push_back(Line);
+  EXPECT_EQ(Lines(List), Expected);
+  EXPECT_EQ(Changes.Count, 1);
+  // No lines: nothing written, nobody told.
+  List.AddLines(0, kNumberedMax, [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  });
+  EXPECT_EQ(List.GetCount(), 4);
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListAddLinesTest, LinesThatFillTheirRoomOrAreEmpty) {
+  // Each line uses all of its room, or none of it: the room of one line never overlaps the next.
+  TStringList List;
+  List.AddLines(5000, 7, [](int64_t I, char* Out) -> size_t {
+    if (I % 3 == 0) return 0;
+    for (int C = 0; C < 7; ++C) Out[C] = static_cast<char>('a' + (I + C) % 26);
+    return 7;
+  });
+  ASSERT_EQ(List.GetCount(), 5000);
+  for (int32_t I = 0; I < 5000; ++I) {
+    std::string Expected;
+    if (I % 3 != 0) {
+      for (int C = 0; C < 7; ++C) Expected += static_cast<char>('a' + (I + C) % 26);
+    }
+    ASSERT_EQ(List.GetStrings(I), Expected) << I;
+  }
+}
+
+TEST(StringListAddLinesTest, AMillionLinesInLargeMemory) {
+  // More text and line starts than the heap keeps: the list moves into large memory.
+  constexpr int64_t kCount = int64_t{1} << 20;
+  TStringList List;
+  List.AddLines(kCount, kNumberedMax, WriteNumbered);
+  ASSERT_EQ(List.GetCount(), kCount);
+  for (int32_t I = 0; I < List.GetCount(); ++I) {
+    ASSERT_EQ(List.GetStrings(I), "line " + std::to_string(I)) << I;
+  }
+  List.Add("after");
+  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount)), "after");
+  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount) - 1), "line 1048575");
+}
+
+TEST(StringListAddLinesTest, ACountBeyondTheLargestListIsRefusedWhole) {
+  TStringList List;
+  List.SetText("a\r\nb");
+  TChangeCounter Changes(List);
+  try {
+    List.AddLines(TStringList::MaxListSize - 1, kNumberedMax, [](int64_t, char*) -> size_t {
+      ADD_FAILURE() << "written";
+      return 0;
+    });
+    ADD_FAILURE() << "accepted";
+  } catch (const EStringListError& E) {
+    EXPECT_EQ(E.Message(), "List capacity out of bounds (2147483648)");
+  }
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Changes.Count, 0);
+}
+
+TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
+  TVectorList List;
+  List.Add("first");
+  List.AddLines(4, kNumberedMax, WriteNumbered);
+  std::vector<std::string> Expected{"first"};
+  for (const std::string& Line : Numbered(0, 4)) Expected.push_back(Line);
+  EXPECT_EQ(Lines(List), Expected);
+  EXPECT_GE(List.GetCapacity(), 5);
+  TVectorList Refusing(/*CapacityFails=*/true);
+  EXPECT_THROW(Refusing.AddLines(2, kNumberedMax, WriteNumbered), EOutOfMemory);
+  EXPECT_EQ(Refusing.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // SetCapacity
 
 TEST(StringListCapacityTest, ReservesRoomWithoutChangingTheLines) {
@@ -250,6 +395,22 @@ TEST(StringListCapacityTest, ReservesRoomWithoutChangingTheLines) {
   TStringList Empty;
   Empty.SetCapacity(0);
   EXPECT_EQ(Empty.GetCount(), 0);
+}
+
+TEST(StringListCapacityTest, TakesExactlyTheCapacityAndGivesRoomBack) {
+  TStringList List;
+  EXPECT_EQ(List.GetCapacity(), 0);
+  List.SetCapacity(1000);
+  EXPECT_EQ(List.GetCapacity(), 1000);
+  for (const char* Line : {"a", "b", "c"}) List.Add(Line);
+  EXPECT_EQ(List.GetCapacity(), 1000);
+  List.SetCapacity(3);
+  EXPECT_EQ(List.GetCapacity(), 3);
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b", "c"}));
+  List.Add("d");  // grows by itself
+  EXPECT_GE(List.GetCapacity(), 4);
+  List.Clear();
+  EXPECT_EQ(List.GetCapacity(), 0);
 }
 
 TEST(StringListCapacityTest, RefusesCapacityOutOfBoundsAndKeepsTheList) {
@@ -379,33 +540,8 @@ TEST(StringListUpdateTest, EachBracketReportsOnlyItsOwnChanges) {
   EXPECT_EQ(Changes.Count, 3);
 }
 
-// A list whose capacity step always fails, so that SetText is interrupted after it has emptied
-// the list and before it appends anything.
-class TCapacityFailingList : public TStrings {
- public:
-  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
-  const std::string& GetStrings(int32_t Index) const override {
-    return FLines.at(static_cast<size_t>(Index));
-  }
-  int32_t Add(std::string_view S) override {
-    FLines.emplace_back(S);
-    Changed();
-    return GetCount() - 1;
-  }
-  void Clear() override {
-    if (FLines.empty()) return;
-    FLines.clear();
-    Changed();
-  }
-  void SetCapacity(int64_t) override { throw EOutOfMemory("capacity refused"); }
-  int64_t GetCapacity() const noexcept override { return 0; }
-
- private:
-  std::vector<std::string> FLines;
-};
-
 TEST(StringListUpdateTest, SetTextClosesItsBracketWhenTheCapacityStepFails) {
-  TCapacityFailingList List;
+  TVectorList List(/*CapacityFails=*/true);
   List.Add("old");
   TChangeCounter Changes(List);
   EXPECT_THROW(List.SetText("a\r\nb"), EOutOfMemory);
@@ -423,7 +559,7 @@ TEST(StringListUpdateTest, SetTextClosesItsBracketWhenTheCapacityStepFails) {
 }
 
 TEST(StringListUpdateTest, SetTextInsideAnOuterBracketLeavesThatBracketOpen) {
-  TCapacityFailingList List;
+  TVectorList List(/*CapacityFails=*/true);
   List.Add("old");
   TChangeCounter Changes(List);
   List.BeginUpdate();

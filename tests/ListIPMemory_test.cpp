@@ -67,7 +67,8 @@ std::string CheckCalculatorStaysUsable() {
   TStrings* List = Calc.GetListIP();
   if (List->GetCount() != 255) return "/24 list of " + std::to_string(List->GetCount()) + " lines";
   if (List->GetStrings(0) != "10.0.0.1" || List->GetStrings(254) != "10.0.0.255") {
-    return "/24 list from " + List->GetStrings(0) + " to " + List->GetStrings(254);
+    return "/24 list from " + std::string(List->GetStrings(0)) + " to " +
+           std::string(List->GetStrings(254));
   }
   if (Calc.StartIP() != "10.0.0.0" || Calc.EndIP() != "10.0.0.255" || Calc.NumIP() != 256) {
     return "/24 network " + Calc.StartIP() + " - " + Calc.EndIP();
