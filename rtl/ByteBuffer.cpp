@@ -22,7 +22,7 @@ bool TByteBuffer::Resize(size_t NewCapacity) noexcept {
   } else {
     Moved = AllocateLargeMemory(NewCapacity);
     if (Moved == nullptr) return false;
-    if (FCapacity > 0) std::memcpy(Moved, FData, FCapacity);  // below kLargeFrom: cheap
+    if (FCapacity > 0) std::memcpy(Moved, FData, FCapacity);  // once, and below kLargeFrom
     std::free(FData);
     FLarge = true;
   }

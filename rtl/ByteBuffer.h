@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A growable run of raw bytes for containers that keep their own sizes: on the heap while it is
-// small, in large memory (LargeMemory.h) from a megabyte on, so that a buffer of hundreds of
+// small, in large memory (LargeMemory.h) from 32 MiB on, so that a buffer of hundreds of
 // megabytes is filled with few page faults and grows without copying where the system allows.
+//
+// Below that size the heap serves better: its allocator keeps freed blocks for reuse, and a
+// program that builds and drops lists of a few megabytes over and over (each line split of a
+// long text is one) would otherwise map, fault in and unmap fresh pages each time.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +14,9 @@ namespace quorlin {
 
 class TByteBuffer {
  public:
-  // From this capacity on the bytes live in large memory, and stay there until released.
-  static constexpr size_t kLargeFrom = size_t{1} << 20;
+  // From this capacity on the bytes live in large memory, and stay there until released. It is
+  // the size up to which the common heap allocators keep freed blocks of their own.
+  static constexpr size_t kLargeFrom = size_t{32} << 20;
 
   TByteBuffer() = default;
   ~TByteBuffer() { Release(); }

@@ -4,32 +4,43 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace quorlin {
 namespace {
 
-std::string Pattern(size_t Size) {
-  std::string Text(Size, '\0');
-  for (size_t I = 0; I < Size; ++I) Text[I] = static_cast<char>('a' + I * 7 % 26);
-  return Text;
+// Buffers of tens of megabytes are marked and checked at sampled positions, a prime stride
+// apart, and at their last byte, so that the test touches few of their pages.
+constexpr size_t kStride = 65521;
+
+char MarkAt(size_t Position) { return static_cast<char>('a' + Position % 23); }
+
+void Mark(char* Data, size_t Size) {
+  for (size_t P = 0; P < Size; P += kStride) Data[P] = MarkAt(P);
+  Data[Size - 1] = MarkAt(Size - 1);
+}
+
+// Whether the first Kept bytes of Data still carry the marks of a buffer of Marked bytes.
+bool KeepsMarks(const char* Data, size_t Kept, size_t Marked) {
+  for (size_t P = 0; P < Kept; P += kStride) {
+    if (Data[P] != MarkAt(P)) return false;
+  }
+  return Kept < Marked || Data[Marked - 1] == MarkAt(Marked - 1);
 }
 
 TEST(ByteBufferTest, ResizeKeepsThePrefixOnTheHeapAndInLargeMemory) {
   // Sizes on both sides of kLargeFrom, visited up and down: the kept prefix survives each move.
   constexpr size_t kLarge = TByteBuffer::kLargeFrom;
-  const size_t Sizes[] = {10, 4000, kLarge - 1, kLarge, 3 * kLarge, 100, 5 * kLarge, 1};
+  const size_t Sizes[] = {10, 4000, kLarge - 1, kLarge, 2 * kLarge + 5, 100, kLarge + 1, 1};
   TByteBuffer Buffer;
-  size_t Filled = 0;
+  size_t Marked = 0;
   for (size_t Size : Sizes) {
     ASSERT_TRUE(Buffer.Resize(Size)) << Size;
     EXPECT_EQ(Buffer.Capacity(), Size);
-    const size_t Kept = Filled < Size ? Filled : Size;
-    EXPECT_EQ(std::string_view(Buffer.Data(), Kept), Pattern(Filled).substr(0, Kept)) << Size;
-    const std::string Text = Pattern(Size);
-    Text.copy(Buffer.Data(), Size);
-    Filled = Size;
+    if (Marked > 0) {
+      EXPECT_TRUE(KeepsMarks(Buffer.Data(), Marked < Size ? Marked : Size, Marked)) << Size;
+    }
+    Mark(Buffer.Data(), Size);
+    Marked = Size;
   }
   ASSERT_TRUE(Buffer.Resize(0));
   EXPECT_EQ(Buffer.Capacity(), 0u);
@@ -37,15 +48,16 @@ TEST(ByteBufferTest, ResizeKeepsThePrefixOnTheHeapAndInLargeMemory) {
 }
 
 TEST(ByteBufferTest, RefusedResizeLeavesTheBuffer) {
-  for (size_t Start : {size_t{64}, 2 * TByteBuffer::kLargeFrom}) {
+  for (size_t Start : {size_t{64}, TByteBuffer::kLargeFrom + 64}) {
     TByteBuffer Buffer;
     ASSERT_TRUE(Buffer.Resize(Start));
-    Pattern(Start).copy(Buffer.Data(), Start);
+    Mark(Buffer.Data(), Start);
     const char* Data = Buffer.Data();
     EXPECT_FALSE(Buffer.Resize(SIZE_MAX - 3)) << Start;
+    EXPECT_FALSE(Buffer.Resize(SIZE_MAX / 2)) << Start;
     EXPECT_EQ(Buffer.Data(), Data);
     EXPECT_EQ(Buffer.Capacity(), Start);
-    EXPECT_EQ(std::string_view(Buffer.Data(), Start), Pattern(Start));
+    EXPECT_TRUE(KeepsMarks(Buffer.Data(), Start, Start)) << Start;
   }
 }
 

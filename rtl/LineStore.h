@@ -102,18 +102,16 @@ class TBasicLineStore {
   // line's start runs out; the lines are then unchanged.
   // REQUIRES: Length is within the room made with ReserveText.
   bool AppendWritten(size_t Length) noexcept {
-    if (FCount == Capacity() && !GrowLines()) return false;
-    if ((FCount & kBlockMask) == 0 && !OpenBlock()) return false;
-    TBlock& Block = FBlocks.back();
-    if (Block.Wide == nullptr) {
-      const uint64_t Distance = FTextSize - Block.Base;
-      if (Distance <= std::numeric_limits<TOffset>::max()) [[likely]] {
-        Starts()[FCount] = static_cast<TOffset>(Distance);
-      } else if (!Widen(Block)) {
-        return false;
-      }
+    // The common case inline: a line within an open block of 32-bit distances, with room.
+    if ((FCount & kBlockMask) == 0 || FCount == Capacity()) [[unlikely]] {
+      return AppendWrittenSlowly(Length);
     }
-    if (Block.Wide != nullptr) Block.Wide[FCount & kBlockMask] = FTextSize;
+    const TBlock& Block = FBlocks.back();
+    const uint64_t Distance = FTextSize - Block.Base;
+    if (Block.Wide != nullptr || Distance > std::numeric_limits<TOffset>::max()) [[unlikely]] {
+      return AppendWrittenSlowly(Length);
+    }
+    Starts()[FCount] = static_cast<TOffset>(Distance);
     FTextSize += Length;
     ++FCount;
     return true;
@@ -177,6 +175,26 @@ class TBasicLineStore {
     } catch (...) {
       return false;
     }
+  }
+
+  // AppendWritten for a line that opens a block, needs more room for starts, or lies in a block
+  // of 64-bit positions.
+  [[gnu::noinline]] bool AppendWrittenSlowly(size_t Length) noexcept {
+    if (FCount == Capacity() && !GrowLines()) return false;
+    if ((FCount & kBlockMask) == 0 && !OpenBlock()) return false;
+    TBlock& Block = FBlocks.back();
+    if (Block.Wide == nullptr) {
+      const uint64_t Distance = FTextSize - Block.Base;
+      if (Distance <= std::numeric_limits<TOffset>::max()) {
+        Starts()[FCount] = static_cast<TOffset>(Distance);
+      } else if (!Widen(Block)) {
+        return false;
+      }
+    }
+    if (Block.Wide != nullptr) Block.Wide[FCount & kBlockMask] = FTextSize;
+    FTextSize += Length;
+    ++FCount;
+    return true;
   }
 
   // Moves the open block to 64-bit positions.

@@ -103,13 +103,13 @@ TEST(LineStoreTest, AgreesWithAVectorOfStringsUnderEveryOperation) {
 }
 
 TEST(LineStoreTest, ViewsOfOwnLinesSurviveGrowth) {
-  // Appends of an own line make the text grow while the view points into it, on the heap and
-  // past a megabyte in large memory.
-  const std::string Line(100000, 'x');
+  // Appends of an own line make the text grow while the view points into it: on the heap, from
+  // the heap into large memory, and within large memory.
+  const std::string Line(1 << 20, 'x');
+  constexpr size_t kLines = 2 * TByteBuffer::kLargeFrom / (1 << 20) + 3;
   TListStore Store;
   ASSERT_TRUE(Store.Append(Line));
-  for (int I = 0; I < 20; ++I) ASSERT_TRUE(Store.Append(Store.Line(Store.Count() - 1)));
-  ASSERT_EQ(Store.Count(), 21u);
+  while (Store.Count() < kLines) ASSERT_TRUE(Store.Append(Store.Line(Store.Count() - 1)));
   for (size_t I = 0; I < Store.Count(); ++I) EXPECT_EQ(Store.Line(I), Line) << I;
 }
 

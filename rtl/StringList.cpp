@@ -2,6 +2,7 @@
 #include "quorlin/rtl/StringList.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -13,16 +14,47 @@ namespace quorlin {
 
 namespace {
 
-// The number of lines SetText makes of Value.
-int64_t CountLines(std::string_view Value) noexcept {
-  int64_t Ends = 0;
-  for (size_t P = 0; P < Value.size(); ++P) {
-    if (Value[P] == '\n' || (Value[P] == '\r' && (P + 1 == Value.size() || Value[P + 1] != '\n'))) {
-      ++Ends;
-    }
+struct TTextShape {
+  int64_t Lines;     // the lines SetText makes of the text
+  size_t TextBytes;  // their characters together, line ends left out
+};
+
+// Branch-free, so that the compiler can count many characters at a time: this pass runs over
+// every text that SetText takes.
+TTextShape MeasureText(std::string_view Value) noexcept {
+  const size_t Size = Value.size();
+  if (Size == 0) return {0, 0};
+  const auto* Text = reinterpret_cast<const unsigned char*>(Value.data());
+  size_t Ends = 0;           // LF, and CR not followed by LF
+  size_t EndCharacters = 0;  // CR and LF
+  for (size_t P = 0; P + 1 < Size; ++P) {
+    const size_t Lf = Text[P] == '\n';
+    const size_t Cr = Text[P] == '\r';
+    EndCharacters += Lf | Cr;
+    Ends += Lf | (Cr & static_cast<size_t>(Text[P + 1] != '\n'));
   }
-  bool EndsWithLineEnd = !Value.empty() && (Value.back() == '\n' || Value.back() == '\r');
-  return Ends + (Value.empty() || EndsWithLineEnd ? 0 : 1);
+  const size_t LastIsEnd = Text[Size - 1] == '\n' || Text[Size - 1] == '\r';
+  // The last line follows the last line end before the final character, whether or not that
+  // character ends it: a line end at the very end opens no further line.
+  return {static_cast<int64_t>(Ends) + 1, Size - EndCharacters - LastIsEnd};
+}
+
+// The position of the first CR or LF at or after P, or Size. Long lines are searched eight
+// characters at a time: a word holds a CR or LF exactly when its XOR with a word of CRs (or
+// LFs) has a zero byte.
+size_t FindLineEnd(std::string_view Value, size_t P) noexcept {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const size_t Size = Value.size();
+  for (; Size - P >= 8; P += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Value.data() + P, sizeof Word);
+    const uint64_t Cr = Word ^ ('\r' * kOnes);
+    const uint64_t Lf = Word ^ ('\n' * kOnes);
+    if ((((Cr - kOnes) & ~Cr) | ((Lf - kOnes) & ~Lf)) & kHighBits) break;
+  }
+  while (P < Size && Value[P] != '\r' && Value[P] != '\n') ++P;
+  return P;
 }
 
 }  // namespace
@@ -40,12 +72,12 @@ void TStrings::SetText(std::string_view Value) {
   BeginUpdate();
   try {
     Clear();
-    int64_t Lines = CountLines(Value);
-    if (Lines > GetCapacity()) SetCapacity(Lines);
+    const TTextShape Shape = MeasureText(Value);
+    ReserveFor(Shape.Lines, Shape.TextBytes);
     size_t P = 0;
     while (P < Value.size()) {
-      size_t Start = P;
-      while (P < Value.size() && Value[P] != '\r' && Value[P] != '\n') ++P;
+      const size_t Start = P;
+      P = FindLineEnd(Value, P);
       Add(Value.substr(Start, P - Start));
       if (P < Value.size() && Value[P] == '\r') {
         ++P;
@@ -79,6 +111,10 @@ void TStrings::EndUpdate() {
 }
 
 bool TStrings::MayHold(std::string_view /*Text*/) const noexcept { return true; }
+
+void TStrings::ReserveFor(int64_t Lines, size_t /*TextBytes*/) {
+  if (Lines > GetCapacity()) SetCapacity(Lines);
+}
 
 void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
   if (Count <= 0) return;
@@ -127,6 +163,11 @@ void TStringList::SetCapacity(int64_t NewCapacity) {
     throw EStringListError(Format(SListCapacityError, {NewCapacity}));
   }
   if (!FLines.ReserveLines(static_cast<size_t>(NewCapacity))) throw EOutOfMemory(SOutOfMemory);
+}
+
+void TStringList::ReserveFor(int64_t Lines, size_t TextBytes) {
+  TStrings::ReserveFor(Lines, TextBytes);
+  if (!FLines.ReserveText(TextBytes)) throw EOutOfMemory(SOutOfMemory);
 }
 
 bool TStringList::MayHold(std::string_view Text) const noexcept {

@@ -84,6 +84,9 @@ class TStrings : public TPersistent {
   // Whether Text may lie in storage that emptying this list frees. A descendant that cannot
   // tell answers true, and SetText then copies Text first.
   virtual bool MayHold(std::string_view Text) const noexcept;
+  // SetText's capacity step: room for Lines lines of TextBytes characters in all. The base
+  // makes room for the lines with SetCapacity when it has less. Raises what SetCapacity raises.
+  virtual void ReserveFor(int64_t Lines, size_t TextBytes);
 
  private:
   int32_t FUpdateCount = 0;
@@ -93,7 +96,7 @@ class TStrings : public TPersistent {
 
 // The string list: the texts of all lines in one growing buffer, and a 32-bit offset per line
 // within blocks of lines (LineStore.h), about 4 bytes per line beyond the text itself. Buffers
-// of a megabyte or more come from the system's large memory (LargeMemory.h).
+// of many megabytes come from the system's large memory (ByteBuffer.h).
 class TStringList : public TStrings {
  public:
   // The most lines a list can hold.
@@ -111,6 +114,7 @@ class TStringList : public TStrings {
 
  protected:
   bool MayHold(std::string_view Text) const noexcept override;
+  void ReserveFor(int64_t Lines, size_t TextBytes) override;
   void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
 
  private:

@@ -110,6 +110,27 @@ TEST(StringListSetTextTest, CutsTheTextIntoLines) {
   }
 }
 
+TEST(StringListSetTextTest, FindsLineEndsAtEveryPlaceInALongLine) {
+  // Lines are searched several characters at a time: a line end at any distance from the
+  // line's start is found exactly, and characters next to CR and LF in value (0x0B, 0x0C, and
+  // 0x8A, 0x8D with the high bit set) are no line ends.
+  for (std::string_view End : {"\r", "\n", "\r\n", "\n\r"}) {
+    for (size_t Length = 1; Length < 40; ++Length) {  // with 0 a CR and the LF would join
+      std::string Line;
+      for (size_t I = 0; I < Length; ++I) Line += "x\x0b\x0c\x8a\x8d"[I % 5];
+      TStringList List;
+      List.SetText(Line + std::string(End) + Line + "\n" + Line + std::string(End) + "y");
+      std::vector<std::string> Expected{Line};
+      if (End == "\n\r") Expected.emplace_back();  // LF CR: an empty line between
+      Expected.push_back(Line);
+      Expected.push_back(Line);
+      if (End == "\n\r") Expected.emplace_back();
+      Expected.emplace_back("y");
+      EXPECT_EQ(Lines(List), Expected) << Length << " characters, line end " << int{End[0]};
+    }
+  }
+}
+
 struct TSegmentCase {
   std::string_view Argument;
   std::vector<std::string> Expected;
@@ -180,7 +201,7 @@ TEST(StringListTest, AddTakesTheTextOfItsOwnLines) {
 }
 
 TEST(StringListSetTextTest, ALargeTextRoundTrips) {
-  // Enough lines for the list to move from the heap into large memory while it is filled.
+  // Hundreds of thousands of lines, some empty, and the text they give back.
   std::string Text;
   for (int I = 0; I < 300000; ++I)
     Text += std::to_string(I * 7) + (I % 5 == 0 ? "\r\n\r\n" : "\r\n");
@@ -335,9 +356,9 @@ TEST(StringListAddLinesTest, LinesThatFillTheirRoomOrAreEmpty) {
   }
 }
 
-TEST(StringListAddLinesTest, AMillionLinesInLargeMemory) {
-  // More text and line starts than the heap keeps: the list moves into large memory.
-  constexpr int64_t kCount = int64_t{1} << 20;
+TEST(StringListAddLinesTest, TwoMillionLinesInLargeMemory) {
+  // Room for more text than the heap holds for a list: it comes from large memory.
+  constexpr int64_t kCount = int64_t{1} << 21;
   TStringList List;
   List.AddLines(kCount, kNumberedMax, WriteNumbered);
   ASSERT_EQ(List.GetCount(), kCount);
@@ -346,7 +367,7 @@ TEST(StringListAddLinesTest, AMillionLinesInLargeMemory) {
   }
   List.Add("after");
   EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount)), "after");
-  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount) - 1), "line 1048575");
+  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount) - 1), "line 2097151");
 }
 
 TEST(StringListAddLinesTest, ACountBeyondTheLargestListIsRefusedWhole) {
