@@ -27,10 +27,13 @@ bool KeepsMarks(const char* Data, size_t Kept, size_t Marked) {
   return Kept < Marked || Data[Marked - 1] == MarkAt(Marked - 1);
 }
 
-TEST(ByteBufferTest, ResizeKeepsThePrefixOnTheHeapAndInLargeMemory) {
-  // Sizes on both sides of kLargeFrom, visited up and down: the kept prefix survives each move.
+TEST(ByteBufferTest, ResizeKeepsThePrefixInEveryPlace) {
+  // Sizes inside the object, on the heap and in large memory, visited up and down: the kept
+  // prefix survives each move.
+  constexpr size_t kInline = TByteBuffer::kInline;
   constexpr size_t kLarge = TByteBuffer::kLargeFrom;
-  const size_t Sizes[] = {10, 4000, kLarge - 1, kLarge, 2 * kLarge + 5, 100, kLarge + 1, 1};
+  const size_t Sizes[] = {10,         kInline, kInline + 1,    4000, 20,         kInline + 1,
+                          kLarge - 1, kLarge,  2 * kLarge + 5, 100,  kLarge + 1, 1};
   TByteBuffer Buffer;
   size_t Marked = 0;
   for (size_t Size : Sizes) {
@@ -44,11 +47,14 @@ TEST(ByteBufferTest, ResizeKeepsThePrefixOnTheHeapAndInLargeMemory) {
   }
   ASSERT_TRUE(Buffer.Resize(0));
   EXPECT_EQ(Buffer.Capacity(), 0u);
-  EXPECT_EQ(Buffer.Data(), nullptr);
+  // After giving the room back the buffer starts again inside the object.
+  ASSERT_TRUE(Buffer.Resize(5));
+  Mark(Buffer.Data(), 5);
+  EXPECT_TRUE(KeepsMarks(Buffer.Data(), 5, 5));
 }
 
 TEST(ByteBufferTest, RefusedResizeLeavesTheBuffer) {
-  for (size_t Start : {size_t{64}, TByteBuffer::kLargeFrom + 64}) {
+  for (size_t Start : {size_t{8}, size_t{64}, TByteBuffer::kLargeFrom + 64}) {
     TByteBuffer Buffer;
     ASSERT_TRUE(Buffer.Resize(Start));
     Mark(Buffer.Data(), Start);

@@ -8,7 +8,8 @@
 // 64-bit position of its first line, and each line its distance from there as a TOffset. A
 // block whose text outgrows TOffset keeps full 64-bit positions of its own instead (with 32-bit
 // offsets that takes gigabytes of text in one block), so the text is limited only by memory. A
-// line ends where the next one starts; the last one where the text ends.
+// line ends where the next one starts; the last one where the text ends. A list of a few short
+// lines fits the buffers' room inside the store and allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +47,15 @@ class TBasicLineStore {
 
   // The text of line Index, valid until the store next changes. REQUIRES: Index < Count().
   std::string_view Line(size_t Index) const noexcept {
-    const uint64_t Start = StartOf(Index);
-    const uint64_t End = Index + 1 < FCount ? StartOf(Index + 1) : FTextSize;
+    uint64_t Start, End;
+    if (FWide.empty()) [[likely]] {
+      Start = Bases()[Index >> BlockBits] + Starts()[Index];
+      End =
+          Index + 1 < FCount ? Bases()[(Index + 1) >> BlockBits] + Starts()[Index + 1] : FTextSize;
+    } else {
+      Start = StartOf(Index);
+      End = Index + 1 < FCount ? StartOf(Index + 1) : FTextSize;
+    }
     return {FText.Data() + Start, static_cast<size_t>(End - Start)};
   }
 
@@ -61,11 +69,12 @@ class TBasicLineStore {
   // then unchanged. REQUIRES: Lines >= Count().
   bool ReserveLines(size_t Lines) noexcept {
     if (Lines > std::numeric_limits<size_t>::max() / sizeof(TOffset)) return false;
-    // The starts first: they are the large part, and a block table for an impossible count is
-    // never asked of the heap.
+    const size_t Blocks = BlocksFor(Lines);
+    // The starts first: they are the large part, and bases for an impossible count are never
+    // asked for.
     const size_t Before = FStarts.Capacity();
     if (!FStarts.Resize(Lines * sizeof(TOffset))) return false;
-    if (ReserveBlocks(Lines)) return true;
+    if (Blocks <= BlockCapacity() || FBases.Resize(Blocks * sizeof(uint64_t))) return true;
     (void)FStarts.Resize(Before);  // the room it had; the lines are unchanged either way
     return false;
   }
@@ -102,13 +111,12 @@ class TBasicLineStore {
   // line's start runs out; the lines are then unchanged.
   // REQUIRES: Length is within the room made with ReserveText.
   bool AppendWritten(size_t Length) noexcept {
-    // The common case inline: a line within an open block of 32-bit distances, with room.
-    if ((FCount & kBlockMask) == 0 || FCount == Capacity()) [[unlikely]] {
+    // The common case inline: a line within an open block of TOffset distances, with room.
+    if ((FCount & kBlockMask) == 0 || FCount == Capacity() || !FWide.empty()) [[unlikely]] {
       return AppendWrittenSlowly(Length);
     }
-    const TBlock& Block = FBlocks.back();
-    const uint64_t Distance = FTextSize - Block.Base;
-    if (Block.Wide != nullptr || Distance > std::numeric_limits<TOffset>::max()) [[unlikely]] {
+    const uint64_t Distance = FTextSize - Bases()[FCount >> BlockBits];
+    if (Distance > std::numeric_limits<TOffset>::max()) [[unlikely]] {
       return AppendWrittenSlowly(Length);
     }
     Starts()[FCount] = static_cast<TOffset>(Distance);
@@ -122,25 +130,27 @@ class TBasicLineStore {
     if (Lines >= FCount) return;
     FTextSize = static_cast<size_t>(StartOf(Lines));
     FCount = Lines;
-    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(BlocksFor(Lines)), FBlocks.end());
+    if (FWide.size() > BlocksFor(Lines)) {
+      FWide.erase(FWide.begin() + static_cast<std::ptrdiff_t>(BlocksFor(Lines)), FWide.end());
+    }
   }
 
   // Drops every line and gives back all room.
   void Clear() noexcept {
+    if (FCount == 0 && FText.Capacity() == 0 && FStarts.Capacity() == 0 && FBases.Capacity() == 0 &&
+        FWide.empty()) {
+      return;  // the common case of a list emptied again before it is read
+    }
     FText.Release();
     FStarts.Release();
-    std::vector<TBlock>().swap(FBlocks);
+    FBases.Release();
+    if (!FWide.empty()) std::vector<std::unique_ptr<uint64_t[]>>().swap(FWide);
     FCount = 0;
     FTextSize = 0;
   }
 
  private:
   static constexpr size_t kBlockMask = kBlockLines - 1;
-
-  struct TBlock {
-    uint64_t Base = 0;                 // position of the block's first line in the text
-    std::unique_ptr<uint64_t[]> Wide;  // positions of its lines, once they outgrow TOffset
-  };
 
   static size_t BlocksFor(size_t Lines) noexcept {
     return (Lines >> BlockBits) + ((Lines & kBlockMask) != 0);
@@ -150,61 +160,65 @@ class TBasicLineStore {
   const TOffset* Starts() const noexcept {
     return reinterpret_cast<const TOffset*>(FStarts.Data());
   }
+  uint64_t* Bases() noexcept { return reinterpret_cast<uint64_t*>(FBases.Data()); }
+  const uint64_t* Bases() const noexcept {
+    return reinterpret_cast<const uint64_t*>(FBases.Data());
+  }
+  size_t BlockCapacity() const noexcept { return FBases.Capacity() / sizeof(uint64_t); }
+
+  // The 64-bit starts of block Block, or nullptr when its lines keep TOffset distances.
+  uint64_t* WideStarts(size_t Block) const noexcept {
+    return Block < FWide.size() ? FWide[Block].get() : nullptr;
+  }
 
   uint64_t StartOf(size_t Index) const noexcept {
-    const TBlock& Block = FBlocks[Index >> BlockBits];
-    if (Block.Wide != nullptr) [[unlikely]]
-      return Block.Wide[Index & kBlockMask];
-    return Block.Base + Starts()[Index];
-  }
-
-  bool ReserveBlocks(size_t Lines) noexcept {
-    try {
-      FBlocks.reserve(BlocksFor(Lines));
-      return true;
-    } catch (...) {  // std::bad_alloc or std::length_error
-      return false;
+    const size_t Block = Index >> BlockBits;
+    if (!FWide.empty()) [[unlikely]] {
+      if (const uint64_t* Wide = WideStarts(Block)) return Wide[Index & kBlockMask];
     }
+    return Bases()[Block] + Starts()[Index];
   }
 
-  // Opens the block of the line FCount, which is the first of its block.
-  bool OpenBlock() noexcept {
-    try {
-      FBlocks.push_back(TBlock{FTextSize, nullptr});  // grows geometrically; unchanged on failure
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-
-  // AppendWritten for a line that opens a block, needs more room for starts, or lies in a block
-  // of 64-bit positions.
+  // AppendWritten for a line that opens a block, needs more room, or lies in a store that has
+  // blocks of 64-bit starts.
   [[gnu::noinline]] bool AppendWrittenSlowly(size_t Length) noexcept {
     if (FCount == Capacity() && !GrowLines()) return false;
-    if ((FCount & kBlockMask) == 0 && !OpenBlock()) return false;
-    TBlock& Block = FBlocks.back();
-    if (Block.Wide == nullptr) {
-      const uint64_t Distance = FTextSize - Block.Base;
+    const size_t Block = FCount >> BlockBits;
+    if ((FCount & kBlockMask) == 0) {
+      if (Block == BlockCapacity() && !FBases.Resize(2 * (Block + 1) * sizeof(uint64_t))) {
+        return false;
+      }
+      Bases()[Block] = FTextSize;
+    }
+    uint64_t* Wide = WideStarts(Block);
+    if (Wide == nullptr) {
+      const uint64_t Distance = FTextSize - Bases()[Block];
       if (Distance <= std::numeric_limits<TOffset>::max()) {
         Starts()[FCount] = static_cast<TOffset>(Distance);
-      } else if (!Widen(Block)) {
+      } else if ((Wide = Widen(Block)) == nullptr) {
         return false;
       }
     }
-    if (Block.Wide != nullptr) Block.Wide[FCount & kBlockMask] = FTextSize;
+    if (Wide != nullptr) Wide[FCount & kBlockMask] = FTextSize;
     FTextSize += Length;
     ++FCount;
     return true;
   }
 
-  // Moves the open block to 64-bit positions.
-  bool Widen(TBlock& Block) noexcept {
-    Block.Wide.reset(new (std::nothrow) uint64_t[kBlockLines]);
-    if (Block.Wide == nullptr) return false;
-    for (size_t I = FCount & ~kBlockMask; I < FCount; ++I) {
-      Block.Wide[I & kBlockMask] = Block.Base + Starts()[I];
+  // Gives the open block Block 64-bit starts and returns them, or nullptr when out of memory.
+  uint64_t* Widen(size_t Block) noexcept {
+    try {
+      if (FWide.size() <= Block) FWide.resize(Block + 1);
+    } catch (...) {  // std::bad_alloc
+      return nullptr;
     }
-    return true;
+    FWide[Block].reset(new (std::nothrow) uint64_t[kBlockLines]);
+    uint64_t* Wide = FWide[Block].get();
+    if (Wide == nullptr) return nullptr;
+    for (size_t I = FCount & ~kBlockMask; I < FCount; ++I) {
+      Wide[I & kBlockMask] = Bases()[Block] + Starts()[I];
+    }
+    return Wide;
   }
 
   // Room for one more line start: twice the room, or if that cannot be had, one more.
@@ -223,7 +237,10 @@ class TBasicLineStore {
 
   TByteBuffer FText;
   TByteBuffer FStarts;  // a TOffset per line, or room for one
-  std::vector<TBlock> FBlocks;
+  TByteBuffer FBases;   // the position of each block's first line, or room for one
+  // 64-bit starts of the blocks that have them; empty while no block has, so that the common
+  // path looks at nothing else.
+  std::vector<std::unique_ptr<uint64_t[]>> FWide;
   size_t FCount = 0;
   size_t FTextSize = 0;
 };

@@ -19,32 +19,53 @@ struct TTextShape {
   size_t TextBytes;  // their characters together, line ends left out
 };
 
-// Branch-free, so that the compiler can count many characters at a time: this pass runs over
-// every text that SetText takes.
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether one of the eight characters of Word is below 14, the value after CR: only those can
+// be line ends.
+bool MayHoldLineEnd(uint64_t Word) noexcept {
+  return ((Word - 14 * kOnes) & ~Word & kHighBits) != 0;
+}
+
+// Long runs without line ends are passed eight characters at a time; the characters near line
+// ends are looked at one by one.
 TTextShape MeasureText(std::string_view Value) noexcept {
   const size_t Size = Value.size();
-  if (Size == 0) return {0, 0};
-  const auto* Text = reinterpret_cast<const unsigned char*>(Value.data());
+  const char* const Text = Value.data();
   size_t Ends = 0;           // LF, and CR not followed by LF
   size_t EndCharacters = 0;  // CR and LF
-  for (size_t P = 0; P + 1 < Size; ++P) {
-    const size_t Lf = Text[P] == '\n';
-    const size_t Cr = Text[P] == '\r';
-    EndCharacters += Lf | Cr;
-    Ends += Lf | (Cr & static_cast<size_t>(Text[P + 1] != '\n'));
+  size_t P = 0;
+  while (P < Size) {
+    size_t Stop = Size;
+    if (Size - P >= 8) {
+      uint64_t Word;
+      std::memcpy(&Word, Text + P, sizeof Word);
+      if (!MayHoldLineEnd(Word)) {
+        P += 8;
+        continue;
+      }
+      Stop = P + 8;
+    }
+    for (; P < Stop; ++P) {
+      if (Text[P] == '\n') {
+        ++Ends;
+        ++EndCharacters;
+      } else if (Text[P] == '\r') {
+        ++EndCharacters;
+        if (P + 1 == Size || Text[P + 1] != '\n') ++Ends;
+      }
+    }
   }
-  const size_t LastIsEnd = Text[Size - 1] == '\n' || Text[Size - 1] == '\r';
-  // The last line follows the last line end before the final character, whether or not that
-  // character ends it: a line end at the very end opens no further line.
-  return {static_cast<int64_t>(Ends) + 1, Size - EndCharacters - LastIsEnd};
+  const bool EndsWithLineEnd = Size > 0 && (Text[Size - 1] == '\n' || Text[Size - 1] == '\r');
+  return {static_cast<int64_t>(Ends) + (Size == 0 || EndsWithLineEnd ? 0 : 1),
+          Size - EndCharacters};
 }
 
 // The position of the first CR or LF at or after P, or Size. Long lines are searched eight
 // characters at a time: a word holds a CR or LF exactly when its XOR with a word of CRs (or
 // LFs) has a zero byte.
 size_t FindLineEnd(std::string_view Value, size_t P) noexcept {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
   const size_t Size = Value.size();
   for (; Size - P >= 8; P += 8) {
     uint64_t Word;
@@ -138,9 +159,8 @@ void TStrings::Changed() {
   }
 }
 
-std::string_view TStringList::GetStrings(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EStringListError(Format(SListIndexError, {Index}));
-  return FLines.Line(static_cast<size_t>(Index));
+void TStringList::IndexError(int32_t Index) {
+  throw EStringListError(Format(SListIndexError, {Index}));
 }
 
 int32_t TStringList::Add(std::string_view S) {

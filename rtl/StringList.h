@@ -105,7 +105,10 @@ class TStringList : public TStrings {
   const char* ClassName() const noexcept override { return "TStringList"; }
 
   int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.Count()); }
-  std::string_view GetStrings(int32_t Index) const override;
+  std::string_view GetStrings(int32_t Index) const override {
+    if (Index < 0 || Index >= GetCount()) IndexError(Index);
+    return FLines.Line(static_cast<size_t>(Index));
+  }
   int32_t Add(std::string_view S) override;
   void Clear() override;
   // Takes exactly NewCapacity as the room for lines, so that it can also give room back.
@@ -114,6 +117,8 @@ class TStringList : public TStrings {
 
  protected:
   bool MayHold(std::string_view Text) const noexcept override;
+  // Raises EStringListError "List index out of bounds (%d)" for Index.
+  [[noreturn]] static void IndexError(int32_t Index);
   void ReserveFor(int64_t Lines, size_t TextBytes) override;
   void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
 
