@@ -43,8 +43,14 @@ TEST(LargeMemoryTest, ResizeKeepsTheContent) {
     size_t From, To;
   };
   const TStep Steps[] = {
-      {100, 5000},           {5000, 3 * kMiB},     {3 * kMiB, 5 * kMiB}, {5 * kMiB, 64 * kMiB},
-      {64 * kMiB, 6 * kMiB}, {6 * kMiB, 2 * kMiB}, {2 * kMiB, 4096 * 3}, {4096 * 3, 7 * kMiB},
+      {100, 5000},
+      {5000, 3 * kMiB},
+      {3 * kMiB, 5 * kMiB},
+      {5 * kMiB, 64 * kMiB},
+      {64 * kMiB, 6 * kMiB},
+      {6 * kMiB, 2 * kMiB},
+      {2 * kMiB, size_t{4096} * 3},
+      {size_t{4096} * 3, 7 * kMiB},
   };
   for (const TStep& Step : Steps) {
     void* Block = AllocateLargeMemory(Step.From);

@@ -119,7 +119,9 @@ TEST(StringListSetTextTest, FindsLineEndsAtEveryPlaceInALongLine) {
       std::string Line;
       for (size_t I = 0; I < Length; ++I) Line += "x\x0b\x0c\x8a\x8d"[I % 5];
       TStringList List;
-      List.SetText(Line + std::string(End) + Line + "\n" + Line + std::string(End) + "y");
+      std::string Text = Line;
+      Text.append(End).append(Line).append("\n").append(Line).append(End).append("y");
+      List.SetText(Text);
       std::vector<std::string> Expected{Line};
       if (End == "\n\r") Expected.emplace_back();  // LF CR: an empty line between
       Expected.push_back(Line);
