@@ -26,8 +26,8 @@ endif()
 
 # The hardening that costs nothing measurable: stack protector and stack clash protection,
 # glibc's checked string and memory functions where the build optimises (_FORTIFY_SOURCE needs
-# -O; it is left alone when the flags already choose a level), and full RELRO. On Linux only:
-# the Windows build has its own run-time library.
+# -O; it is left alone when the flags already choose a level, and to AddressSanitizer, which
+# checks more), and full RELRO. On Linux only: the Windows build has its own run-time library.
 set(QUORLIN_HARDENING_COMPILE_OPTIONS "")
 set(QUORLIN_HARDENING_LINK_OPTIONS "")
 if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -38,7 +38,7 @@ if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
       list(APPEND QUORLIN_HARDENING_COMPILE_OPTIONS ${Flag})
     endif()
   endforeach()
-  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT (QUORLIN_SANITIZE OR QUORLIN_FUZZ))
     if(CMAKE_CXX_FLAGS MATCHES "(^| )-O([1-9sz]|fast)")
       set(Optimised "$<NOT:$<CONFIG:Debug>>")  # flags such as Debian's choose -O2 themselves
     else()
