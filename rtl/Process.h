@@ -15,8 +15,9 @@ namespace quorlin {
 // itself and may ignore them.
 TParams GetProcessParams(int Argc, const char* const* Argv);
 
-// The file name of the program at Path, without its folder: "quorlin" for /usr/bin/quorlin.
-// An empty result becomes "quorlin".
+// The file name of the program at Path, without its folder: "quorlin" for /usr/bin/quorlin,
+// "quorlin.exe" for C:\tools\quorlin.exe (on Windows both "\" and "/" end a folder). An empty
+// result becomes the program's own name, "quorlin" or "quorlin.exe".
 std::string ModuleFileName(std::string_view Path);
 
 }  // namespace quorlin

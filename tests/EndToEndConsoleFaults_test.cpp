@@ -9,18 +9,24 @@
 
 #include "tests/ProcessRunner.h"
 #include "tests/support/ExpectedOutput.h"
+#include "tests/support/SystemExpectations.h"
 
 namespace quorlin_test {
 namespace {
 
 using Args = std::vector<std::string>;
 
+// The program file's name as a regular expression.
+std::string ModuleNamePattern() {
+  return std::regex_replace(std::string(kModuleName), std::regex("\\."), "\\.");
+}
+
 // A failed standard output takes the error line with it: the platform's report of the
-// unhandled EInOutError goes to standard error instead, and the run fails with status 1.
+// unhandled EInOutError goes to standard error instead, and the run fails with status 1. The
+// code of each fault is the system's own (WriteErrorCode).
 struct TOutputFaultCase {
   const char* Name;
   TStdout Out;
-  int ErrorCode;
 };
 
 struct TFaultRun {
@@ -36,28 +42,25 @@ class OutputFaultTest : public ::testing::TestWithParam<std::tuple<TOutputFaultC
 
 TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
   const auto& [Fault, Run] = GetParam();
-  if (Fault.Out == TStdout::HungUpTerminal && !CanOpenTerminal()) {
-    GTEST_SKIP() << "no pseudo-terminal on this machine";
-  }
+  if (!CanProvide(Fault.Out)) GTEST_SKIP() << "this system cannot give the program that output";
   TRunResult Result = RunProgram(Run.Arguments, Run.In, Fault.Out);
   ASSERT_FALSE(Result.TimedOut) << Result;
   ASSERT_FALSE(Result.Signaled) << Result;
   EXPECT_EQ(Result.ExitStatus, 1) << Result;
-  const std::regex Report(
-      "Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\n"
-      "I/O error " +
-      std::to_string(Fault.ErrorCode) + "\\.\r\n");
+  const std::regex Report("Exception EInOutError in module " + ModuleNamePattern() +
+                          " at [0-9A-F]{16}\\.\r\n" + "I/O error " +
+                          std::to_string(WriteErrorCode(Fault.Out)) + "\\.\r\n");
   EXPECT_TRUE(std::regex_match(Result.Err, Report)) << Result;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OutputFaultTest,
     ::testing::Combine(
-        ::testing::Values(TOutputFaultCase{"Closed", TStdout::Closed, 105},
-                          TOutputFaultCase{"OpenForReadingOnly", TStdout::ReadOnly, 105},
-                          TOutputFaultCase{"DevFull", TStdout::DevFull, 28},
-                          TOutputFaultCase{"ReaderGone", TStdout::BrokenPipe, 32},
-                          TOutputFaultCase{"HungUpTerminal", TStdout::HungUpTerminal, 5}),
+        ::testing::Values(TOutputFaultCase{"Closed", TStdout::Closed},
+                          TOutputFaultCase{"OpenForReadingOnly", TStdout::ReadOnly},
+                          TOutputFaultCase{"DevFull", TStdout::DevFull},
+                          TOutputFaultCase{"ReaderGone", TStdout::BrokenPipe},
+                          TOutputFaultCase{"HungUpTerminal", TStdout::HungUpTerminal}),
         ::testing::Values(
             TFaultRun{"Report", {"192.168.1.1/24", "-b"}, TStdin::DevNull()},
             TFaultRun{"UsageScreen", {}, TStdin::DevNull()},
@@ -69,13 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {std::string(10000, '0') + "192.168.1.1/24"},
                       TStdin::DevNull()},
             // the pause cannot read either, but the output fails first or last
-            TFaultRun{"PauseOnADirectory", {"192.168.1.1/24", "-p"}, TStdin::FromPath("/")})),
+            TFaultRun{
+                "PauseOnADirectory", {"192.168.1.1/24", "-p"}, TStdin::FromPath(kDirectory)})),
     [](const auto& Info) {
       return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param).Name;
     });
 
 // A pause that cannot read is an ordinary error: the error line after what was printed,
-// status 0.
+// status 0. Each case gives what comes before the error line.
 struct TInputFaultCase {
   Args Arguments;
   std::vector<std::string> Expected;
@@ -89,25 +93,25 @@ void PrintTo(const TInputFaultCase& Case, std::ostream* Stream) {
 class InputFaultTest : public ::testing::TestWithParam<TInputFaultCase> {};
 
 TEST_P(InputFaultTest, PrintsTheErrorLineAfterTheOutput) {
-  TRunResult Result = RunProgram(GetParam().Arguments, TStdin::FromPath("/"));
+  if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
+  TRunResult Result = RunProgram(GetParam().Arguments, TStdin::FromPath(kDirectory));
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-  EXPECT_EQ(Result.Out, CrLfLines(GetParam().Expected));
+  std::vector<std::string> Expected = GetParam().Expected;
+  Expected.push_back("EInOutError: I/O error " + std::to_string(kDirectoryReadErrorCode));
+  EXPECT_EQ(Result.Out, CrLfLines(Expected));
   EXPECT_EQ(Result.Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DirectoryAsStdin, InputFaultTest,
-    ::testing::Values(TInputFaultCase{{"192.168.1.1/24", "-p"},
-                                      Followed(kReport24Lines, {"EInOutError: I/O error 21"})},
-                      TInputFaultCase{{"192.168.1.1/0", "x", "-p"},
-                                      {" ", "------", "Error Pref", "EInOutError: I/O error 21"}},
-                      TInputFaultCase{{"", "-p"},
-                                      Followed(kUsageScreenLines, {"EInOutError: I/O error 21"})}));
+    ::testing::Values(TInputFaultCase{{"192.168.1.1/24", "-p"}, kReport24Lines},
+                      TInputFaultCase{{"192.168.1.1/0", "x", "-p"}, {" ", "------", "Error Pref"}},
+                      TInputFaultCase{{"", "-p"}, kUsageScreenLines}));
 
 // Without the pause standard input is never read: not a directory, not a pipe that stays
 // open, not the bytes waiting in a pipe.
 TEST(StdinUntouchedTest, DirectoryIsNotReadWithoutThePause) {
-  TRunResult Result = RunProgram({"192.168.1.1/0"}, TStdin::FromPath("/"));
+  TRunResult Result = RunProgram({"192.168.1.1/0"}, TStdin::FromPath(kDirectory));
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
   EXPECT_EQ(Result.Out, CrLfLines({" ", "------", "Error Pref"}));
   EXPECT_EQ(Result.Err, "");

@@ -10,6 +10,7 @@
 #include "tests/ProcessRunner.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
+#include "tests/support/SystemExpectations.h"
 
 namespace quorlin_test {
 namespace {
@@ -30,7 +31,7 @@ std::string OutputOf(const Args& Arguments) {
 }
 
 // The process binds its real parameters and handles to the program run: each course of the
-// run prints through them exactly what it prints in-process.
+// run prints through them exactly what it prints in-process, in the system's encoding.
 TEST(BuiltProgramTest, PrintsWhatTheRunPrintsInProcess) {
   const Args Cases[] = {
       {},
@@ -47,7 +48,7 @@ TEST(BuiltProgramTest, PrintsWhatTheRunPrintsInProcess) {
   for (const Args& Arguments : Cases) {
     SCOPED_TRACE(Arguments.empty() ? std::string("(none)") : Arguments[0]);
     TInProcessRun InProcess = RunInProcess(Arguments);
-    EXPECT_EQ(OutputOf(Arguments), InProcess.Out);
+    EXPECT_EQ(OutputOf(Arguments), AsRedirected(InProcess.Out));
   }
   EXPECT_EQ(OutputOf({"192.168.1.1/24", "-b"}), CrLfLines(kReport24BinaryLines));
 }
@@ -86,6 +87,7 @@ void PrintTo(const TPauseCase& Case, std::ostream* Stream) {
 class PauseTest : public ::testing::TestWithParam<TPauseCase> {};
 
 TEST_P(PauseTest, WaitsForALineWhileInputStaysOpen) {
+  if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
   const std::string Expected = OutputOf(GetParam().WithoutPause);
   TProcess Process(QUORLIN_BINARY, GetParam().Arguments, TStdin::OpenPipe(), TStdout::Capture);
   ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
@@ -99,6 +101,7 @@ TEST_P(PauseTest, WaitsForALineWhileInputStaysOpen) {
 }
 
 TEST_P(PauseTest, EndsAtEndOfInputWithoutALine) {
+  if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
   TRunResult Result = RunProgram(GetParam().Arguments, TStdin::DevNull());
   EXPECT_TRUE(Result.ExitedWith(0)) << Result;
   EXPECT_EQ(Result.Out, OutputOf(GetParam().WithoutPause));
@@ -160,7 +163,7 @@ TEST(PauseLineEndTest, CarriageReturnAloneKeepsWaiting) {
 // On a terminal each line goes out as soon as it is complete: the whole report is on the
 // screen while the program waits, and the bytes are those written to a pipe.
 TEST(TerminalOutputTest, ReportIsShownBeforeThePause) {
-  if (!CanOpenTerminal()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  if (!CanProvide(TStdout::Terminal)) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string Expected = OutputOf({"192.168.1.1/24", "-b"});
   TProcess Process(QUORLIN_BINARY, {"192.168.1.1/24", "-b", "-p"}, TStdin::OpenPipe(),
                    TStdout::Terminal);
@@ -174,7 +177,7 @@ TEST(TerminalOutputTest, ReportIsShownBeforeThePause) {
 }
 
 TEST(TerminalOutputTest, UsageScreenAndErrorLineAsOnAPipe) {
-  if (!CanOpenTerminal()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  if (!CanProvide(TStdout::Terminal)) GTEST_SKIP() << "no pseudo-terminal on this machine";
   for (const Args& Arguments : {Args{}, Args{"1.1.1.1/255.0.255.0"}, Args{"192.168.1.1/99"}}) {
     TRunResult Result = RunProgram(Arguments, TStdin::DevNull(), TStdout::Terminal);
     EXPECT_TRUE(Result.ExitedWith(0)) << Result;

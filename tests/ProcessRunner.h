@@ -2,13 +2,17 @@
 // Runs the built quorlin program as a child process with chosen standard handles and collects
 // what it writes and how it ends, for the end-to-end tests.
 //
-// The program is started with fork and execv, never through a shell, so every argv element
-// reaches it unchanged. Every wait is bounded: a child that outlives its deadline is killed with
-// SIGKILL and the result says so (TimedOut), so a hang fails a test instead of hanging ctest.
+// On POSIX systems the program is started with fork and execv, never through a shell, so every
+// argv element reaches it unchanged (ProcessRunnerPosix.cpp). On Windows it is started with
+// CreateProcessW and a command line on which each argument stands in double quotes, with
+// handles of the runner's own making (ProcessRunnerWindows.cpp). Every wait is bounded: a child
+// that outlives its deadline is killed and the result says so (TimedOut), so a hang fails a
+// test instead of hanging ctest.
 #pragma once
 
 #include <chrono>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +22,10 @@ namespace quorlin_test {
 // Where the child's standard input comes from.
 struct TStdin {
   enum class TKind {
-    DevNull,   // /dev/null: at once the end of input
+    DevNull,   // the null device (/dev/null, NUL): at once the end of input
     Bytes,     // a pipe holding Data, its writing end closed before the child starts
     OpenPipe,  // an empty pipe whose writing end the test keeps (TProcess::WriteStdin/CloseStdin)
-    Closed,    // no file descriptor 0 at all
+    Closed,    // no standard input at all (no descriptor 0; a null handle)
     Path,      // the file or directory at Data, opened read-only
   };
   TKind Kind = TKind::DevNull;
@@ -36,23 +40,30 @@ struct TStdin {
 };
 
 // Where the child's standard output goes.
+// Not every system or machine can provide each kind: see CanProvide.
 enum class TStdout {
   Capture,         // a pipe that the runner reads
-  Closed,          // no file descriptor 1 at all
-  ReadOnly,        // /dev/null opened for reading only
-  DevFull,         // /dev/full: every write fails with ENOSPC
+  Closed,          // no standard output at all (no descriptor 1; a null handle)
+  ReadOnly,        // the null device opened for reading only
+  DevFull,         // /dev/full: every write fails with a full disk
   BrokenPipe,      // a pipe whose reading end is closed before the child starts
   Terminal,        // a pseudo-terminal in raw mode (no CR LF translation) that the runner reads
   HungUpTerminal,  // a pseudo-terminal whose other side is closed: every write fails with EIO
 };
 
-// Whether this machine lets the tests open a pseudo-terminal (TStdout::Terminal).
-bool CanOpenTerminal();
+// Whether this system and machine can give the child Out: pseudo-terminals exist only on
+// POSIX systems that let the tests open one; /dev/full on Windows only under wine, which
+// reaches the host's devices.
+bool CanProvide(TStdout Out);
+
+// Whether Args reach the program unchanged. Always on POSIX systems; on Windows, where the
+// command line is one text, an empty argument or one holding a double quote cannot be written.
+bool CanPass(const std::vector<std::string>& Args);
 
 // How a child ended and what it wrote. Standard error is always captured.
 struct TRunResult {
-  bool TimedOut = false;  // it outlived its deadline and was killed with SIGKILL
-  bool Signaled = false;  // it was ended by a signal (TermSignal); ExitStatus is then -1
+  bool TimedOut = false;  // it outlived its deadline and was killed
+  bool Signaled = false;  // it was ended by a POSIX signal (TermSignal); ExitStatus is then -1
   int TermSignal = 0;
   int ExitStatus = -1;
   std::string Out;  // empty unless standard output was TStdout::Capture or Terminal
@@ -65,41 +76,18 @@ struct TRunResult {
 // How the run ended and what it wrote, with control characters escaped, for test messages.
 std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result);
 
-// A generous bound for a whole run; the program is slower under sanitizers.
+// A generous bound for a whole run; the program is slower under sanitizers and wine.
 inline constexpr std::chrono::milliseconds kRunTimeout{10000};
 
-// A file descriptor that closes itself, so that no path, error or not, leaves one open.
-class TFd {
- public:
-  TFd() = default;
-  explicit TFd(int Fd) noexcept : FFd(Fd) {}
-  TFd(TFd&& Other) noexcept : FFd(Other.Release()) {}
-  TFd& operator=(TFd&& Other) noexcept {
-    Reset(Other.Release());
-    return *this;
-  }
-  ~TFd() { Reset(); }
-
-  int Get() const noexcept { return FFd; }
-  bool IsOpen() const noexcept { return FFd >= 0; }
-  // Gives the descriptor up without closing it.
-  int Release() noexcept {
-    int Fd = FFd;
-    FFd = -1;
-    return Fd;
-  }
-  // Closes the descriptor held, if any, and holds Fd instead.
-  void Reset(int Fd = -1) noexcept;
-
- private:
-  int FFd = -1;
-};
+// The running child, its handles and what it wrote so far; one implementation per system.
+class TChildProcess;
 
 // One running child. Not copyable; the destructor kills and reaps a child still running.
 class TProcess {
  public:
-  // Starts Binary with argv[0] = Binary and then Args. Raises std::runtime_error when the
-  // handles cannot be set up or the process cannot be created.
+  // Starts Binary with Args as its arguments (argv[0] is Binary). Raises std::runtime_error
+  // when the handles cannot be set up or the process cannot be created, and
+  // std::invalid_argument for Args that CanPass refuses.
   TProcess(const std::string& Binary, const std::vector<std::string>& Args, const TStdin& In,
            TStdout Out);
   ~TProcess();
@@ -109,7 +97,7 @@ class TProcess {
   // Collects output for Period and tells whether the child is still running afterwards.
   bool StillRunningAfter(std::chrono::milliseconds Period);
   // What the child has written to standard output so far (TStdout::Capture or Terminal).
-  const std::string& OutSoFar() const { return FResult.Out; }
+  const std::string& OutSoFar() const;
 
   // Writes to the child's standard input. REQUIRES: started with TStdin::OpenPipe and not
   // yet closed. A child that has gone is no error (SIGPIPE is ignored by the runner).
@@ -124,17 +112,7 @@ class TProcess {
   TRunResult Wait(std::chrono::milliseconds Timeout = kRunTimeout);
 
  private:
-  void Pump(std::chrono::steady_clock::time_point Deadline, bool UntilExit);
-  bool Reap(bool Block);
-  void KillAndReap();
-
-  int FPid = -1;
-  bool FReaped = false;
-  TFd FStdinWrite;  // OpenPipe: the test's writing end
-  TFd FStdinRead;   // Bytes: a copy of the reading end, kept to count unread bytes
-  TFd FOutRead;
-  TFd FErrRead;
-  TRunResult FResult;
+  std::unique_ptr<TChildProcess> FChild;
 };
 
 // Runs the built program to its end: the common case of the tests.

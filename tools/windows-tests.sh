@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Windows side: cross-builds quorlin.exe and every test program with mingw-w64, checks the
+# Windows-only sources with clang-tidy, runs the whole suite under wine through ctest, and
+# makes the ZIP. Installs mingw-w64, wine and the GoogleTest sources when they are missing.
+# Any failure fails the run.
+#   tools/windows-tests.sh [build folder, default build-windows]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+start=$SECONDS
+phase=$SECONDS
+# took <what>: how long the phase that ends here took.
+took() {
+  echo "-- $1: $((SECONDS - phase)) s"
+  phase=$SECONDS
+}
+
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v ninja >/dev/null || missing+=(ninja-build)
+command -v clang-tidy-14 >/dev/null || missing+=(clang-tidy-14)
+command -v unzip >/dev/null || missing+=(unzip)
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(mingw-w64)
+command -v wine >/dev/null || missing+=(wine)
+[ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+
+echo "== Windows: cross-build with mingw-w64"
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON
+cmake --build "$build" -j2
+took "cross-build"
+
+echo "== Windows: clang-tidy of the Windows-only sources"
+# The portable sources are checked with the Linux build; these are compiled only here, so
+# clang reads them as mingw-w64 does, with its headers.
+gxx=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
+mapfile -t sources < <(git ls-files '*Windows*.cpp')
+printf '%s\0' "${sources[@]}" | xargs -0 -P 2 -n 2 clang-tidy-14 -p "$build" --quiet \
+  --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gxx" \
+  --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem/usr/share/mingw-w64/include \
+  2> >(grep -v 'warnings generated' >&2)
+took "clang-tidy of ${#sources[@]} files"
+
+echo "== Windows: the suite under wine"
+# A prefix of its own inside the build folder, no display and a fixed locale (so the ANSI code
+# page is 1252), and one wine server kept for the whole run: each test then starts in about
+# 80 ms instead of seconds.
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot -i >/dev/null 2>&1 || { echo "FAILED: wineboot could not make the prefix"; exit 1; }
+took "wine prefix"
+ctest --test-dir "$build" -j2 --output-on-failure
+took "ctest under wine"
+
+echo "== Windows: self-contained programs"
+# Only the system's own DLLs: no libstdc++, libgcc or winpthread from mingw-w64 beside them.
+for exe in "$build"/app/quorlin.exe "$build"/*/quorlin_*_tests.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+  if grep -qi 'lib[a-z0-9_+-]*\.dll' <<<"$dlls"; then
+    echo "FAILED: $exe needs $dlls"
+    exit 1
+  fi
+done
+echo "every program imports only system DLLs (the last: $dlls)"
+
+echo "== Windows: the ZIP"
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip=$build/quorlin-$(sed -n 's/^project(quorlin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+unzip -l "$zip"
+unzip -o -q "$zip" -d "$build/unzipped"
+out=$(wine "$build"/unzipped/quorlin-*-win64/quorlin.exe 192.168.1.1/24 | tail -n 1)
+[ "$out" = $'Private IP\r' ] || { echo "FAILED: quorlin.exe from the ZIP printed '$out'"; exit 1; }
+
+echo "Windows stage: $((SECONDS - start)) s"
