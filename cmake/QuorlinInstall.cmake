@@ -37,10 +37,12 @@ install(TARGETS quorlin_rtl quorlin_netcalc EXPORT quorlinTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The headers of both layers, without tests and without what only the program uses: its
-# console, its parameters and process facts, the report of an unhandled error, and the parts
-# of the platform layer for one operating system. No header of netcalc needs those; the
-# package tests compile every installed header with only the installed ones at hand.
-set(QUORLIN_PROGRAM_HEADERS Console.h ParamStr.h Process.h ShowException.h)
+# console, its parameters, command line and process facts, the report of an unhandled error,
+# its text in UTF-16 and code pages, and the parts of the platform layer for one operating
+# system. No header of netcalc needs those; the package tests compile every installed header
+# with only the installed ones at hand.
+set(QUORLIN_PROGRAM_HEADERS
+  Console.h ParamStr.h CommandLine.h Process.h ShowException.h Utf16.h CodePage.h)
 set(QUORLIN_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quorlin)
 set(Excluded PATTERN "*_test*" EXCLUDE PATTERN "*Posix*" EXCLUDE PATTERN "*Windows*" EXCLUDE)
 foreach(Header IN LISTS QUORLIN_PROGRAM_HEADERS)
