@@ -148,7 +148,7 @@ long long HighWaterMarkBytes() {
 
 long long HeapInUse() {
   struct mallinfo2 Info = mallinfo2();
-  return static_cast<long long>(Info.uordblks + Info.hblkhd);
+  return static_cast<long long>(Info.uordblks) + static_cast<long long>(Info.hblkhd);
 }
 
 // The child's side: builds one list, prints its growth, and exits.
