@@ -26,8 +26,8 @@ endif()
 
 # The hardening that costs nothing measurable: stack protector and stack clash protection,
 # glibc's checked string and memory functions where the build optimises (_FORTIFY_SOURCE needs
-# -O; it is left alone when the flags already choose a level), and full RELRO. On Linux only:
-# the Windows build has its own run-time library.
+# -O; it is left alone when the flags already choose a level, and to AddressSanitizer, which
+# checks more), and full RELRO. On Linux only: the Windows build has its own run-time library.
 set(QUORLIN_HARDENING_COMPILE_OPTIONS "")
 set(QUORLIN_HARDENING_LINK_OPTIONS "")
 if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -38,7 +38,7 @@ if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
       list(APPEND QUORLIN_HARDENING_COMPILE_OPTIONS ${Flag})
     endif()
   endforeach()
-  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT (QUORLIN_SANITIZE OR QUORLIN_FUZZ))
     if(CMAKE_CXX_FLAGS MATCHES "(^| )-O([1-9sz]|fast)")
       set(Optimised "$<NOT:$<CONFIG:Debug>>")  # flags such as Debian's choose -O2 themselves
     else()
@@ -54,9 +54,13 @@ endif()
 # the linker knows -z pack-relative-relocs and the C library applies them: that halves the
 # start-up cost of the self-relocation. Both are probed by running a program with relocated
 # pointers, since an older C library accepts the link and then starts with unrelocated data.
+# The self-relocation still costs about 19,000 instructions at every start, which
+# QUORLIN_STATIC_PIE=OFF saves: the program is then an ordinary static executable.
 set(QUORLIN_STATIC_LINK_OPTIONS "")
 if(QUORLIN_LINK_STATIC)
   set(QUORLIN_STATIC_LINK_OPTIONS -static)
+endif()
+if(QUORLIN_LINK_STATIC AND QUORLIN_STATIC_PIE)
   set(RelocatedPointers [=[
     static int Values[2] = {1, 2};
     static int* volatile Table[2] = {&Values[0], &Values[1]};

@@ -73,8 +73,10 @@ elseif(MODE STREQUAL "pkg-config")
     string(APPEND Source "#include <${Header}>\n")
   endforeach()
   file(WRITE ${WORK}/all_headers.cpp "${Source}")
+  run("pkg-config --cflags" ${PkgConfig} --cflags quorlin)
+  separate_arguments(CompileFlags UNIX_COMMAND "${RunOutput}")
   run("compiling every installed header" ${CXX} -std=c++20 ${StrictWarnings} -fsyntax-only
-      ${Flags} ${WORK}/all_headers.cpp)
+      ${CompileFlags} ${WORK}/all_headers.cpp)
 elseif(MODE STREQUAL "subdirectory")
   run("configure" ${Configure} -DQUORLIN_CONSUMER_MODE=subdirectory
       -DQUORLIN_SOURCE=${QUORLIN_SOURCE} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
