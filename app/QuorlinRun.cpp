@@ -47,7 +47,7 @@ bool IsSwitch(const TParams& Params, std::string_view Switch) {
   return Params.ParamStr(2) == Switch || Params.ParamStr(3) == Switch;
 }
 
-// Steps 1 to 11 of the run; every error leaves through an exception.
+// The run from reading the parameters to the pause; every error leaves through an exception.
 void RunSteps(const TParams& Params, TConsole& Console) {
   bool ErrPrefix = false;
   TStringList IPPref;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/StoredForm.h"
 
 namespace quorlin {
@@ -153,6 +154,20 @@ TEST(DataModule1Test, HandlersSetInCodeAreNotWritten) {
   Module.IdNetworkCalculator1->SetOnChange([](TObject*) {});
   Module.IdNetworkCalculator1->SetOnGenIPList([](TObject*) {});
   EXPECT_EQ(WriteComponentRes(Module), DataModule1Form);
+}
+
+TEST(DataModule1Test, SecondCalculatorWithoutANameIsRefusedByTheWriter) {
+  // The form has no way to name it, and the reader could not create it: writing it would give a
+  // form that does not read back.
+  TDataModule1 Module(nullptr);
+  new TIdNetworkCalculator(&Module);
+  try {
+    const std::string Form = WriteComponentRes(Module);
+    ADD_FAILURE() << "written as\n" << Form;
+  } catch (const EWriteError& E) {
+    EXPECT_EQ(E.Message(),
+              "Stored form of DataModule1 cannot be written: a TIdNetworkCalculator has no name");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -126,7 +126,8 @@ void BM_InetPton(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kTexts);
 }
 
-// Step 1 of StrToIP alone: cutting the text into its four pieces at the first three ".".
+// The cutting part of StrToIP alone: the four pieces at the first three ".", apart from
+// their conversion.
 void BM_StrToIPStep_Cut(benchmark::State& State) {
   Texts();
   for (auto _ : State) {
@@ -143,7 +144,7 @@ void BM_StrToIPStep_Cut(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kTexts);
 }
 
-// Step 2 alone: trimming and converting four pieces cut in advance.
+// The converting part alone: trimming and converting four pieces cut in advance.
 void BM_StrToIPStep_Convert(benchmark::State& State) {
   static const std::vector<std::string_view> Pieces = [] {
     std::vector<std::string_view> P;

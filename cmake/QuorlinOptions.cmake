@@ -1,16 +1,102 @@
 # SPDX-License-Identifier: MIT
-# Compiler settings of quorlin's own targets. Nothing here reaches a consumer's targets: the
-# warnings and -Werror are set per target through quorlin_target_settings().
+# Compiler and linker settings of quorlin's own targets. Nothing here reaches a consumer's
+# targets: warnings, -Werror and the hardening flags are set per target and PRIVATE, through
+# quorlin_target_settings(); the static program's link through quorlin_program_settings().
 
-if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
-  if(QUORLIN_STATIC)
-    message(STATUS "quorlin: sanitizer and fuzz builds link dynamically (QUORLIN_STATIC off)")
-    set(QUORLIN_STATIC OFF CACHE BOOL "Link the quorlin program statically (cheap start-up)" FORCE)
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceRuns)
+include(CheckLinkerFlag)
+
+# Whether the quorlin program is linked statically. A static program cannot link shared
+# libraries, and sanitizer and fuzz builds need the dynamic run-time of their instrumentation,
+# so those builds link it dynamically whatever QUORLIN_STATIC says (the cache keeps the choice
+# for when they are switched off again).
+set(QUORLIN_LINK_STATIC ${QUORLIN_STATIC})
+if(QUORLIN_STATIC)
+  if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
+    message(STATUS "quorlin: sanitizer and fuzz builds link the program dynamically")
+    set(QUORLIN_LINK_STATIC OFF)
+  elseif(BUILD_SHARED_LIBS)
+    message(STATUS "quorlin: BUILD_SHARED_LIBS links the program dynamically, with its libraries")
+    set(QUORLIN_LINK_STATIC OFF)
+  elseif(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(QUORLIN_LINK_STATIC OFF)
   endif()
 endif()
 
-# quorlin_target_settings(<target>): the language level, warnings and instrumentation that every
-# target of ours gets.
+# The hardening that costs nothing measurable: stack protector and stack clash protection,
+# glibc's checked string and memory functions where the build optimises (_FORTIFY_SOURCE needs
+# -O; it is left alone when the flags already choose a level), and full RELRO. On Linux only:
+# the Windows build has its own run-time library.
+set(QUORLIN_HARDENING_COMPILE_OPTIONS "")
+set(QUORLIN_HARDENING_LINK_OPTIONS "")
+if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  foreach(Flag -fstack-protector-strong -fstack-clash-protection)
+    string(MAKE_C_IDENTIFIER "QUORLIN_HAVE${Flag}" FlagVar)
+    check_cxx_compiler_flag(${Flag} ${FlagVar})
+    if(${FlagVar})
+      list(APPEND QUORLIN_HARDENING_COMPILE_OPTIONS ${Flag})
+    endif()
+  endforeach()
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    if(CMAKE_CXX_FLAGS MATCHES "(^| )-O([1-9sz]|fast)")
+      set(Optimised "$<NOT:$<CONFIG:Debug>>")  # flags such as Debian's choose -O2 themselves
+    else()
+      set(Optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    endif()
+    list(APPEND QUORLIN_HARDENING_COMPILE_OPTIONS "$<${Optimised}:-D_FORTIFY_SOURCE=2>")
+  endif()
+  list(APPEND QUORLIN_HARDENING_LINK_OPTIONS "LINKER:-z,relro,-z,now")
+endif()
+
+# The static program is a static PIE where the tool chain makes one (its addresses are
+# randomised like any other program's), with its relative relocations packed (DT_RELR) where
+# the linker knows -z pack-relative-relocs and the C library applies them: that halves the
+# start-up cost of the self-relocation. Both are probed by running a program with relocated
+# pointers, since an older C library accepts the link and then starts with unrelocated data.
+set(QUORLIN_STATIC_LINK_OPTIONS "")
+if(QUORLIN_LINK_STATIC)
+  set(QUORLIN_STATIC_LINK_OPTIONS -static)
+  set(RelocatedPointers [=[
+    static int Values[2] = {1, 2};
+    static int* volatile Table[2] = {&Values[0], &Values[1]};
+    int main() { return Table[0] == &Values[0] && *Table[1] == 2 ? 0 : 1; }
+  ]=])
+  check_linker_flag(CXX -static-pie QUORLIN_LINKER_STATIC_PIE)
+  if(QUORLIN_LINKER_STATIC_PIE AND NOT CMAKE_CROSSCOMPILING)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_runs("${RelocatedPointers}" QUORLIN_RUNS_STATIC_PIE)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  endif()
+  if(QUORLIN_RUNS_STATIC_PIE)
+    set(QUORLIN_STATIC_LINK_OPTIONS -static-pie)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    # --fatal-warnings: an older ld only warns that it ignores the option.
+    check_linker_flag(CXX "LINKER:--fatal-warnings,-z,pack-relative-relocs"
+                      QUORLIN_LINKER_PACK_RELATIVE_RELOCS)
+    if(QUORLIN_LINKER_PACK_RELATIVE_RELOCS)
+      set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie "LINKER:-z,pack-relative-relocs")
+      check_cxx_source_runs("${RelocatedPointers}" QUORLIN_RUNS_PACK_RELATIVE_RELOCS)
+    endif()
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(QUORLIN_RUNS_PACK_RELATIVE_RELOCS)
+      list(APPEND QUORLIN_STATIC_LINK_OPTIONS "LINKER:-z,pack-relative-relocs")
+    endif()
+  endif()
+  message(STATUS "quorlin: the program links with ${QUORLIN_STATIC_LINK_OPTIONS}")
+endif()
+
+# Each function and object in a section of its own, so that the program's link drops what it
+# does not use: fewer relocations for the static PIE to apply at start.
+set(QUORLIN_SECTION_OPTIONS "")
+set(QUORLIN_GC_LINK_OPTIONS "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(QUORLIN_SECTION_OPTIONS -ffunction-sections -fdata-sections)
+  set(QUORLIN_GC_LINK_OPTIONS "LINKER:--gc-sections")
+endif()
+
+# quorlin_target_settings(<target>): the language level, warnings, hardening and
+# instrumentation that every target of ours gets.
 function(quorlin_target_settings Target)
   target_compile_features(${Target} PUBLIC cxx_std_20)
   set_target_properties(${Target} PROPERTIES CXX_EXTENSIONS OFF)
@@ -22,6 +108,9 @@ function(quorlin_target_settings Target)
   if(QUORLIN_WERROR)
     target_compile_options(${Target} PRIVATE -Werror)
   endif()
+  target_compile_options(${Target} PRIVATE ${QUORLIN_HARDENING_COMPILE_OPTIONS}
+                         ${QUORLIN_SECTION_OPTIONS})
+  target_link_options(${Target} PRIVATE ${QUORLIN_HARDENING_LINK_OPTIONS})
   if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
     target_compile_options(${Target} PRIVATE
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -32,12 +121,26 @@ function(quorlin_target_settings Target)
   endif()
 endfunction()
 
+# quorlin_program_settings(<target>): the quorlin program itself, which lands in the top of the
+# build folder (build/quorlin), links statically unless the build says otherwise (see
+# QUORLIN_LINK_STATIC), and, linked with shared libraries, finds them beside it after install.
+function(quorlin_program_settings Target)
+  set_target_properties(${Target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  target_link_options(${Target} PRIVATE ${QUORLIN_STATIC_LINK_OPTIONS} ${QUORLIN_GC_LINK_OPTIONS})
+  if(BUILD_SHARED_LIBS)
+    file(RELATIVE_PATH LibFromBin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${Target} PROPERTIES INSTALL_RPATH "$ORIGIN/${LibFromBin}")
+  endif()
+endfunction()
+
 # quorlin_test_program(<target>): the settings of a GoogleTest program, whose cases are each
 # registered with ctest, so that ctest -j runs them in parallel and reports them one by one.
 # Test code needs no optimisation of its own (the libraries under test keep theirs), and its
-# large tables of cases compile much faster without it.
+# large tables of cases compile much faster without it. The slowest case takes seconds under
+# the sanitizers; one that runs for minutes has gone quadratic or hangs, and fails.
 function(quorlin_test_program Target)
   quorlin_target_settings(${Target})
   target_compile_options(${Target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
-  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
 endfunction()

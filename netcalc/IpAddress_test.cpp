@@ -204,8 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DottedCase{0x64096301u, "100.9.99.1"}, DottedCase{0x0A141E28u, "10.20.30.40"},
                       DottedCase{0x80000000u, "128.0.0.0"}, DottedCase{0x010A6409u, "1.10.100.9"}));
 
+static_assert(kMaxDottedQuadLength == std::string_view("255.255.255.255").size());
+
 TEST(DottedQuadTest, LongestTextFitsTheStatedRoom) {
-  EXPECT_EQ(kMaxDottedQuadLength, std::string_view("255.255.255.255").size());
   EXPECT_EQ(DottedQuad(0xFFFFFFFFu).size(), kMaxDottedQuadLength);
 }
 

@@ -4,6 +4,7 @@
 #include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
 #include "quorlin/netcalc/IpAddress.h"
 #include "quorlin/rtl/IdGlobal.h"
+#include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {
@@ -111,11 +112,19 @@ std::string TIpProperty::GetAsBinaryString() const {
 
 void TIpProperty::SetAsBinaryString(std::string_view Value) {
   if (FReadOnly) return;
-  if (Value.size() != 32) throw EIdException(RSNETCALCInvalidValueLength);
+  // Texts are counted in UTF-16 code units, as everywhere else, so a character that takes
+  // several bytes of UTF-8 is still one position (two above U+FFFF).
+  if (Utf16Length(Value) != 32) throw EIdException(RSNETCALCInvalidValueLength);
   if (TextIsSame(Value, GetAsBinaryString())) return;
   uint32_t Number = 0;
-  for (size_t P = 0; P < 32; ++P) {
-    if (Value[P] != '0') Number |= 1u << (31 - P);
+  int Position = 0;
+  for (size_t I = 0; I < Value.size();) {
+    const TUtf16Step Step = Utf16StepAt(Value, I);
+    const bool IsZero = Value[I] == '0';  // "0" is one byte, one unit
+    for (size_t K = 0; K < Step.Units; ++K, ++Position) {
+      if (!IsZero) Number |= 1u << (31 - Position);
+    }
+    I += Step.Bytes;
   }
   SetAsDoubleWord(Number);
 }
@@ -133,7 +142,7 @@ TIdIPAddressType TIpProperty::GetAddressType() const noexcept {
     case 128:
       return Second == 0 ? IPReserved : IPInternetHost;
     case 172:
-      // The private range is the whole of 172.16.0.0 to 172.31.255.255.
+      // All of 172.16.0.0/12 (RFC 1918), as IsAddressRoutable judges it, not 172.16.x.x alone.
       return Second >= 16 && Second <= 31 ? IPPrivateNetwork : IPInternetHost;
     case 191:
       return Second == 255 && Third == 255 ? IPReserved : IPInternetHost;

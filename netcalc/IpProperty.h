@@ -62,9 +62,10 @@ class TIpProperty : public TPersistent {
   std::string GetAsString() const;
   void SetAsString(std::string_view Value);
 
-  // 32 characters "0"/"1", the most significant bit first. The setter takes every character
-  // other than "0" as a one; it raises EIdException "Invalid value length: Should be 32." for
-  // a text of another length, unless the value is read-only.
+  // 32 characters "0"/"1", the most significant bit first. The setter counts and walks the
+  // text in UTF-16 code units (a character above U+FFFF is two, a stray byte one) and takes
+  // every unit other than "0" as a one; it raises EIdException "Invalid value length: Should
+  // be 32." for a text of another length, unless the value is read-only.
   std::string GetAsBinaryString() const;
   void SetAsBinaryString(std::string_view Value);
 

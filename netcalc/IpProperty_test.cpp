@@ -236,6 +236,64 @@ TEST_F(IpPropertyTest, BinaryTextCountsEveryCharacterButZeroAsOne) {
   EXPECT_EQ(Changes, 3);
 }
 
+// Binary texts whose characters are not all single bytes: each UTF-16 code unit is one bit
+// position and counts as a one unless it is "0".
+struct TUnitCase {
+  const char* What;
+  std::string Text;
+  uint32_t Expected;
+};
+
+TEST_F(IpPropertyTest, BinaryTextCountsAndWalksUtf16CodeUnits) {
+  const std::string Ones31(31, '1');
+  const std::string Zeros30(30, '0');
+  const std::string Zeros31(31, '0');
+  const TUnitCase Cases[] = {
+      {"31 ones and U+00E9", Ones31 + "\xC3\xA9", 0xFFFFFFFFu},
+      {"31 zeros and U+00E9", Zeros31 + "\xC3\xA9", 0x00000001u},
+      {"U+20AC and 31 zeros", "\xE2\x82\xAC" + Zeros31, 0x80000000u},
+      {"30 zeros and U+1F600, two units", Zeros30 + "\xF0\x9F\x98\x80", 0x00000003u},
+      {"U+1F600 and 30 zeros", "\xF0\x9F\x98\x80" + Zeros30, 0xC0000000u},
+      {"31 zeros and an invalid byte", Zeros31 + "\xFF", 0x00000001u},
+      {"30 zeros and a cut sequence, two bytes", Zeros30 + "\xE2\x82", 0x00000003u},
+      {"zeros around U+00E9", std::string(15, '0') + "\xC3\xA9" + std::string(16, '0'),
+       0x00010000u},
+  };
+  for (const TUnitCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TIpProperty Value;
+    Value.SetAsBinaryString(Case.Text);
+    ExpectViews(Value, Case.Expected);
+  }
+}
+
+std::string Repeated(std::string_view Text, int Times) {
+  std::string Out;
+  for (int I = 0; I < Times; ++I) Out += Text;
+  return Out;
+}
+
+TEST_F(IpPropertyTest, BinaryTextOfOtherThan32CodeUnitsIsRefused) {
+  const TUnitCase Cases[] = {
+      {"30 zeros and U+00E9, 31 units", std::string(30, '0') + "\xC3\xA9", 0},
+      {"31 zeros and U+1F600, 33 units", std::string(31, '0') + "\xF0\x9F\x98\x80", 0},
+      {"16 times U+00E9, 32 bytes", Repeated("\xC3\xA9", 16), 0},
+      {"8 times U+1F600, 32 bytes", Repeated("\xF0\x9F\x98\x80", 8), 0},
+  };
+  Ip.SetAsString("192.168.1.1");
+  Changes = 0;
+  for (const TUnitCase& Case : Cases) {
+    try {
+      Ip.SetAsBinaryString(Case.Text);
+      ADD_FAILURE() << Case.What << ": accepted";
+    } catch (const EIdException& E) {
+      EXPECT_EQ(E.Message(), "Invalid value length: Should be 32.") << Case.What;
+    }
+    ExpectViews(Ip, 3232235777u);
+  }
+  EXPECT_EQ(Changes, 0);
+}
+
 TEST_F(IpPropertyTest, BinaryTextOfOtherSpellingButSameValueDoesNotNotify) {
   Ip.SetAsDoubleWord(0xFFFFFFFFu);
   Changes = 0;

@@ -16,6 +16,7 @@ constexpr uint64_t kDesignTimeListLimit = 1024;
 const TIdNetworkCalculator& AsCalc(const TObject& O) {
   return static_cast<const TIdNetworkCalculator&>(O);
 }
+TIdNetworkCalculator& AsCalc(TObject& O) { return static_cast<TIdNetworkCalculator&>(O); }
 
 // The list counts its lines as a signed 32-bit number, so 2^31 addresses arrive as a negative
 // count and are refused. 2^32 has no 32-bit form at all and is passed whole, so that the
@@ -54,16 +55,19 @@ void TIdNetworkCalculator::InitComponent() {
 
 const TPropList& TIdNetworkCalculator::GetPropList() const noexcept {
   static constexpr TPropInfo Props[] = {
-      ObjectProp("NetworkAddress", true,
-                 [](const TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkAddress(); }),
-      ObjectProp("NetworkMask", true,
-                 [](const TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkMask(); }),
+      ObjectProp(
+          "NetworkAddress", true,
+          [](TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkAddress(); },
+          [](const TObject& O) -> const TPersistent* { return AsCalc(O).GetNetworkAddress(); }),
+      ObjectProp(
+          "NetworkMask", true,
+          [](TObject& O) -> TPersistent* { return AsCalc(O).GetNetworkMask(); },
+          [](const TObject& O) -> const TPersistent* { return AsCalc(O).GetNetworkMask(); }),
       WithDefault(OrdinalProp(
                       "NetworkMaskLength", true, 0, UINT32_MAX,
                       [](const TObject& O) -> int64_t { return AsCalc(O).GetNetworkMaskLength(); },
                       [](TObject& O, int64_t V) {
-                        static_cast<TIdNetworkCalculator&>(O).SetNetworkMaskLength(
-                            static_cast<uint32_t>(V));
+                        AsCalc(O).SetNetworkMaskLength(static_cast<uint32_t>(V));
                       }),
                   ID_NC_MASK_LENGTH),
       EventProp("OnGenIPList", true,
@@ -140,8 +144,10 @@ std::string TIdNetworkCalculator::GetNetworkClassAsString() const {
 }
 
 bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
-  uint8_t First = FNetworkAddress->GetByte(0);
-  uint8_t Second = FNetworkAddress->GetByte(1);
+  // Read through the 32-bit view: GetByte checks its index and may raise.
+  const uint32_t Address = FNetworkAddress->GetAsDoubleWord();
+  const auto First = static_cast<uint8_t>(Address >> 24);
+  const auto Second = static_cast<uint8_t>(Address >> 16);
   if (First == 10) return false;
   if (First == 172 && Second >= 16 && Second <= 31) return false;
   if (First == 192 && Second == 168) return false;

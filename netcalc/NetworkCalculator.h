@@ -32,9 +32,12 @@ inline constexpr uint32_t ID_NC_MASK_LENGTH = 32;
 inline constexpr TNetworkClass ID_NETWORKCLASS = ID_NET_CLASS_A;
 inline constexpr std::string_view sClasses[] = {"A", "B", "C", "D", "E"};
 
-// The mask of prefix length L: the top L bits set. REQUIRES: L <= 32.
+// The mask of prefix length L: the top L bits set. A length above 32 is taken as 32, as
+// SetNetworkMaskLength takes it.
 constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
-  return L == 0 ? 0 : ~uint32_t{0} << (32 - L);
+  if (L == 0) return 0;
+  if (L >= 32) return ~uint32_t{0};
+  return ~uint32_t{0} << (32 - L);
 }
 
 class TIdNetworkCalculator : public TIdBaseComponent {
@@ -54,9 +57,14 @@ class TIdNetworkCalculator : public TIdBaseComponent {
   // Whether Address lies in the network. Raises what StrToIP raises for Address.
   bool IsAddressInNetwork(std::string_view Address) const;
 
-  // The owned address and mask. The pointers are valid as long as the calculator lives.
-  TIpProperty* GetNetworkAddress() const noexcept { return FNetworkAddress.get(); }
-  TIpProperty* GetNetworkMask() const noexcept { return FNetworkMask.get(); }
+  // The owned address and mask, writable only through a writable calculator. The pointers are
+  // valid as long as the calculator lives. The calculator listens to their OnChange to keep
+  // mask and prefix length consistent, the class current and the list empty after a change:
+  // a caller that replaces or clears their OnChange breaks those invariants.
+  const TIpProperty* GetNetworkAddress() const noexcept { return FNetworkAddress.get(); }
+  TIpProperty* GetNetworkAddress() noexcept { return FNetworkAddress.get(); }
+  const TIpProperty* GetNetworkMask() const noexcept { return FNetworkMask.get(); }
+  TIpProperty* GetNetworkMask() noexcept { return FNetworkMask.get(); }
   // Copy Value into the owned object; the calculator never takes Value over. Raises
   // EConvertError when Value is not a TIpProperty.
   void SetNetworkAddress(const TPersistent* Value);

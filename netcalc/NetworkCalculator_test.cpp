@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "quorlin/netcalc/IpAddress.h"
@@ -16,6 +18,28 @@
 
 namespace quorlin {
 namespace {
+
+// The mask of a length above 32 is the mask of 32, as SetNetworkMaskLength takes it.
+static_assert(MaskOfLength(0) == 0);
+static_assert(MaskOfLength(1) == 0x80000000u);
+static_assert(MaskOfLength(24) == 0xFFFFFF00u);
+static_assert(MaskOfLength(31) == 0xFFFFFFFEu);
+static_assert(MaskOfLength(32) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(33) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(64) == 0xFFFFFFFFu);
+static_assert(MaskOfLength(UINT32_MAX) == 0xFFFFFFFFu);
+
+// A const calculator hands out its address and mask only for reading.
+static_assert(
+    std::is_same_v<decltype(std::declval<const TIdNetworkCalculator&>().GetNetworkAddress()),
+                   const TIpProperty*>);
+static_assert(std::is_same_v<decltype(std::declval<const TIdNetworkCalculator&>().GetNetworkMask()),
+                             const TIpProperty*>);
+static_assert(std::is_same_v<decltype(std::declval<TIdNetworkCalculator&>().GetNetworkAddress()),
+                             TIpProperty*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<TIdNetworkCalculator&>().GetNetworkMask()), TIpProperty*>);
+static_assert(noexcept(std::declval<const TIdNetworkCalculator&>().GetIsAddressRoutable()));
 
 // A calculator with a counting OnChange that also checks the sender.
 class NetworkCalculatorTest : public ::testing::Test {
@@ -753,51 +777,45 @@ TEST(NetworkCalculatorPropertiesTest, PublishedPropertiesFollowTheComponentOnes)
   TIdNetworkCalculator Calc(nullptr);
   const TPropList& Props = Calc.GetPropList();
   std::vector<std::string> Names;
-  Props.ForEach([&](const TPropInfo& P) { Names.emplace_back(P.Name); });
+  std::vector<std::string> Stored;
+  Props.ForEach([&](const TPropInfo& P) {
+    Names.emplace_back(P.Name);
+    if (P.Stored) Stored.emplace_back(P.Name);
+  });
+  // Public properties (ListIP, NetworkClass, IsAddressRoutable) are not published.
   EXPECT_EQ(Names, (std::vector<std::string>{"Name", "Tag", "NetworkAddress", "NetworkMask",
                                              "NetworkMaskLength", "OnGenIPList", "OnChange"}));
+  // The name is written in a stored object's header line, not as a property.
+  EXPECT_EQ(Stored, (std::vector<std::string>{"Tag", "NetworkAddress", "NetworkMask",
+                                              "NetworkMaskLength", "OnGenIPList", "OnChange"}));
+}
 
-  const TPropInfo* Address = Props.Find("NetworkAddress");
-  ASSERT_NE(Address, nullptr);
-  EXPECT_EQ(Address->Kind, TTypeKind::tkClass);
-  EXPECT_TRUE(Address->Stored);
-  EXPECT_EQ(Address->GetObject(Calc), Calc.GetNetworkAddress());
+TEST(NetworkCalculatorPropertiesTest, TheTableReachesTheLiveCalculator) {
+  TIdNetworkCalculator Calc(nullptr);
+  const TPropList& Props = Calc.GetPropList();
+  // The owned values themselves, so that a dotted path writes into them; through a const
+  // calculator only for reading.
+  EXPECT_EQ(Props.Find("NetworkAddress")->GetObject(Calc), Calc.GetNetworkAddress());
+  EXPECT_EQ(Props.Find("networkmask")->GetObject(Calc), Calc.GetNetworkMask());  // any case
+  EXPECT_EQ(Props.Find("NetworkAddress")->GetConstObject(std::as_const(Calc)),
+            std::as_const(Calc).GetNetworkAddress());
+  EXPECT_EQ(Props.Find("NetworkMask")->GetConstObject(std::as_const(Calc)),
+            std::as_const(Calc).GetNetworkMask());
 
-  const TPropInfo* Mask = Props.Find("networkmask");  // names are found ignoring case
-  ASSERT_NE(Mask, nullptr);
-  EXPECT_EQ(Mask->Kind, TTypeKind::tkClass);
-  EXPECT_TRUE(Mask->Stored);
-  EXPECT_EQ(Mask->GetObject(Calc), Calc.GetNetworkMask());
-
+  // The prefix length goes through its setter, and is stored only away from its default.
   const TPropInfo* Length = Props.Find("NetworkMaskLength");
-  ASSERT_NE(Length, nullptr);
-  EXPECT_EQ(Length->Kind, TTypeKind::tkOrdinal);
-  EXPECT_TRUE(Length->Stored);
-  EXPECT_TRUE(Length->HasDefault);
-  EXPECT_EQ(Length->Default, 32);
-  EXPECT_EQ(Length->GetOrd(Calc), 32);
+  ASSERT_TRUE(Length->HasDefault);
+  EXPECT_EQ(Length->Default, Length->GetOrd(Calc));
   Length->SetOrd(Calc, 24);
   EXPECT_EQ(Calc.GetNetworkMask()->GetAsString(), "255.255.255.0");
   EXPECT_EQ(Length->GetOrd(Calc), 24);
 
-  for (const char* Event : {"OnGenIPList", "OnChange"}) {
-    const TPropInfo* P = Props.Find(Event);
-    ASSERT_NE(P, nullptr) << Event;
-    EXPECT_EQ(P->Kind, TTypeKind::tkMethod) << Event;
-    EXPECT_TRUE(P->Stored) << Event;
-    EXPECT_FALSE(P->IsHandlerSet(Calc)) << Event;
-  }
+  // Each event tells its own handler apart.
   Calc.SetOnChange([](TObject*) {});
   EXPECT_TRUE(Props.Find("OnChange")->IsHandlerSet(Calc));
   EXPECT_FALSE(Props.Find("OnGenIPList")->IsHandlerSet(Calc));
   Calc.SetOnGenIPList([](TObject*) {});
   EXPECT_TRUE(Props.Find("OnGenIPList")->IsHandlerSet(Calc));
-
-  EXPECT_NE(Props.Find("Name"), nullptr);
-  EXPECT_NE(Props.Find("Tag"), nullptr);
-  EXPECT_EQ(Props.Find("ListIP"), nullptr) << "public, not published";
-  EXPECT_EQ(Props.Find("NetworkClass"), nullptr) << "public, not published";
-  EXPECT_EQ(Props.Find("IsAddressRoutable"), nullptr) << "public, not published";
 }
 
 // ---------------------------------------------------------------------------------------------

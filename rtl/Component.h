@@ -45,7 +45,9 @@ class TComponent : public TPersistent {
 
   int32_t GetComponentCount() const noexcept { return static_cast<int32_t>(FComponents.size()); }
   // REQUIRES: 0 <= Index < GetComponentCount().
-  TComponent* GetComponents(int32_t Index) const noexcept { return FComponents[Index]; }
+  TComponent* GetComponents(int32_t Index) const noexcept {
+    return FComponents[static_cast<size_t>(Index)];
+  }
   // The owned component called Name (letter case ignored), or nullptr.
   TComponent* FindComponent(std::string_view Name) const noexcept;
 

@@ -56,6 +56,7 @@ QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no vali
 QUORLIN_EXCEPTION_CLASS(EStringListError, Exception);  // a string list refused an operation
 QUORLIN_EXCEPTION_CLASS(EOutOfMemory, Exception);      // an allocation failed
 QUORLIN_EXCEPTION_CLASS(EReadError, Exception);        // a stored form could not be read
+QUORLIN_EXCEPTION_CLASS(EWriteError, Exception);       // a stored form could not be written
 
 // A failed console read or write; the message is "I/O error %d" with the system's code.
 class EInOutError : public Exception {

@@ -12,13 +12,22 @@
 
 namespace quorlin {
 
-// One argument of Format: a text or a whole number.
+// A whole number that Format writes in decimal. Characters and truth values are integral types
+// too, but 'x' or true written as 120 or 1 is never what a caller means, so they are not
+// numbers here; int8_t and uint8_t are.
+template <class T>
+concept TFormatNumber =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+
+// One argument of Format: a text or a whole number. A char or a bool does not compile.
 class TFormatArg {
  public:
   TFormatArg(std::string_view Text) : FIsText(true), FText(Text) {}    // NOLINT: implicit by design
   TFormatArg(const std::string& Text) : FIsText(true), FText(Text) {}  // NOLINT
   TFormatArg(const char* Text) : FIsText(true), FText(Text) {}         // NOLINT
-  template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
+  template <TFormatNumber T>
   TFormatArg(T Number)  // NOLINT
       : FIsText(false), FNumber(static_cast<int64_t>(Number)), FUnsigned(std::is_unsigned_v<T>) {}
 

@@ -6,12 +6,29 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "quorlin/rtl/IdGlobal.h"
 #include "quorlin/rtl/RtlConsts.h"
 
 namespace quorlin {
 namespace {
+
+// A character or a truth value is no number: Format("%s", {'x'}) would print 120. They are
+// refused when the call is compiled; the byte-sized integers stay numbers.
+static_assert(!std::is_constructible_v<TFormatArg, char>);
+static_assert(!std::is_constructible_v<TFormatArg, bool>);
+static_assert(!std::is_constructible_v<TFormatArg, wchar_t>);
+static_assert(!std::is_constructible_v<TFormatArg, char8_t>);
+static_assert(!std::is_constructible_v<TFormatArg, char16_t>);
+static_assert(!std::is_constructible_v<TFormatArg, char32_t>);
+static_assert(!std::is_convertible_v<char, TFormatArg>);
+static_assert(!std::is_convertible_v<bool, TFormatArg>);
+static_assert(std::is_convertible_v<uint8_t, TFormatArg>);
+static_assert(std::is_convertible_v<int8_t, TFormatArg>);
+static_assert(std::is_convertible_v<int, TFormatArg>);
+static_assert(std::is_convertible_v<uint64_t, TFormatArg>);
+static_assert(std::is_convertible_v<const char*, TFormatArg>);
 
 TEST(FormatTest, FillsTextPlaceholders) {
   EXPECT_EQ(Format("'%s' is not a valid integer value", {"12a"}),

@@ -20,12 +20,14 @@ int32_t IdStrToInt(std::string_view S);
 
 // Cuts AInput at the first occurrence of ADelim: returns the text before it and leaves in
 // AInput what follows it. Without an occurrence the whole of AInput is returned and AInput
-// becomes empty.
+// becomes empty. The search reads AInput no further than the end of the first occurrence, so
+// FetchView cuts a whole text piece by piece in time linear in the text; Fetch also moves what
+// is left to the front of AInput, which takes time linear in the rest.
 std::string Fetch(std::string& AInput, std::string_view ADelim);
 std::string_view FetchView(std::string_view& AInput, std::string_view ADelim);
 
 // The 1-based position of the first occurrence of ASubStr in S, 0 when there is none or
-// ASubStr is empty.
+// ASubStr is empty. Reads S no further than the end of that occurrence.
 size_t IdPos(std::string_view ASubStr, std::string_view S);
 
 // Format with fixed English settings, whatever the process's locale.

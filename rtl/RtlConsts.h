@@ -25,5 +25,12 @@ inline constexpr char SFormWrongValue[] = "property %s takes %s";
 inline constexpr char SFormOutOfRange[] = "value %s is out of range for property %s";
 inline constexpr char SFormNoHandler[] = "%s has no handler named %s";
 inline constexpr char SFormTooDeep[] = "objects nest deeper than %d levels";
+inline constexpr char SFormNotWritable[] = "Stored form of %s cannot be written: %s";
+inline constexpr char SFormUnnamed[] = "a %s has no name";
+inline constexpr char SFormNotAnIdentifier[] = "the name '%s' of a %s is not an identifier";
+inline constexpr char SFormNotOwnedByRoot[] = "%s is owned by %s, not by the root";
+inline constexpr char SFormDefinedNotAName[] = "defined property %s is not an identifier";
+inline constexpr char SFormDefinedIsPublished[] = "defined property %s is a published property too";
+inline constexpr char SFormDefinedTwice[] = "property %s is defined twice";
 
 }  // namespace quorlin

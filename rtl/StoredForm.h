@@ -12,7 +12,9 @@
 // A value is a decimal whole number, a quoted text ('' stands for one quote; #nn adds the
 // character with that decimal code below 128, and quoted parts and codes may follow each other),
 // or a name (an event handler's). A dotted property path is resolved through object-typed
-// properties. Properties are found only through the classes' property tables.
+// properties. Properties are found through the classes' property tables; a name that an
+// object's table lacks may be a value the object defines in its DefineProperties (Filer.h),
+// which is stored as a quoted text after the object's published properties.
 #pragma once
 
 #include <string>
@@ -32,7 +34,15 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root);
 
 // Writes the stored form of Root and the components it owns: persisted properties only, an
 // ordinal property at its default left out, an object-typed property as its own persisted
-// properties. Event handlers set in code have no name to store and are not written.
+// properties, then the values each object defines that have data. Event handlers set in code
+// have no name to store and are not written.
+// What it writes, ReadComponentRes reads back into a like root with the same state. So it
+// raises EWriteError, and writes nothing, for a root that the reader could not rebuild: Root
+// or a component without a name or with one that is not a name of the form (an ASCII letter or
+// "_", then letters, digits and "_"), a component for which Root declares no field of its name
+// and class, two components of one name (letter case ignored), a component owned by one of
+// Root's components rather than by Root, an ordinal outside its property's range, and a
+// defined value whose name is no identifier, is published too or is defined twice.
 std::string WriteComponentRes(const TComponent& Root);
 
 }  // namespace quorlin

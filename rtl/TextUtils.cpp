@@ -17,14 +17,16 @@ std::string Trim(std::string_view S) { return std::string(TrimView(S)); }
 
 namespace {
 
-// Finds every occurrence of a non-empty Pattern in S, left to right and without overlaps, in
-// time linear in both (Knuth-Morris-Pratt), and calls OnMatch with the position of each.
+// Finds the occurrences of a non-empty Pattern in S, left to right and without overlaps, in
+// time linear in both (Knuth-Morris-Pratt), and calls OnMatch with the position of each until
+// OnMatch returns false. Stopping there keeps a search for the first occurrence from reading
+// the text beyond it, so that cutting a text piece by piece stays linear in the whole text.
 template <class F>
 void ForEachMatch(std::string_view S, std::string_view Pattern, F OnMatch) {
   if (Pattern.size() == 1) {
     for (size_t Hit = S.find(Pattern[0]); Hit != std::string_view::npos;
          Hit = S.find(Pattern[0], Hit + 1)) {
-      OnMatch(Hit);
+      if (!OnMatch(Hit)) return;
     }
     return;
   }
@@ -38,7 +40,7 @@ void ForEachMatch(std::string_view S, std::string_view Pattern, F OnMatch) {
     while (K > 0 && S[I] != Pattern[K]) K = Border[K - 1];
     if (S[I] == Pattern[K]) ++K;
     if (K == Pattern.size()) {
-      OnMatch(I + 1 - K);
+      if (!OnMatch(I + 1 - K)) return;
       K = 0;  // no overlaps: matching starts afresh after this occurrence
     }
   }
@@ -50,7 +52,8 @@ size_t FindText(std::string_view S, std::string_view Pattern) {
   if (Pattern.empty()) return 0;
   size_t First = std::string_view::npos;
   ForEachMatch(S, Pattern, [&](size_t Hit) {
-    if (First == std::string_view::npos) First = Hit;
+    First = Hit;
+    return false;
   });
   return First;
 }
@@ -65,6 +68,7 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
     Out.append(S.substr(Start, Hit - Start));
     Out.append(NewPattern);
     Start = Hit + OldPattern.size();
+    return true;
   });
   Out.append(S.substr(Start));
   return Out;
@@ -114,17 +118,18 @@ size_t SequenceLength(std::string_view S, size_t I) noexcept {
 
 }  // namespace
 
+TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept {
+  const size_t N = SequenceLength(S, Pos);
+  if (N == 0) return {1, 1};
+  return {N, N == 4 ? size_t{2} : size_t{1}};
+}
+
 size_t Utf16Length(std::string_view S) noexcept {
   size_t Units = 0;
   for (size_t I = 0; I < S.size();) {
-    size_t N = SequenceLength(S, I);
-    if (N == 0) {
-      Units += 1;
-      I += 1;
-    } else {
-      Units += N == 4 ? 2 : 1;
-      I += N;
-    }
+    const TUtf16Step Step = Utf16StepAt(S, I);
+    Units += Step.Units;
+    I += Step.Bytes;
   }
   return Units;
 }

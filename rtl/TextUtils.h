@@ -14,7 +14,8 @@ std::string_view TrimView(std::string_view S) noexcept;
 std::string Trim(std::string_view S);
 
 // The position of the first occurrence of Pattern in S, std::string_view::npos when there is
-// none; 0 for an empty Pattern. Linear in both, whatever the pattern.
+// none; 0 for an empty Pattern. Linear in both, whatever the pattern, and reads S no further
+// than the end of the first occurrence.
 size_t FindText(std::string_view S, std::string_view Pattern);
 
 // S with every occurrence of OldPattern, found left to right without overlaps, replaced by
@@ -29,5 +30,16 @@ bool StartsText(std::string_view SubS, std::string_view S) noexcept;
 // The length of S counted in UTF-16 code units: a character above U+FFFF counts two, each
 // byte that is not part of a well-formed UTF-8 sequence counts one.
 size_t Utf16Length(std::string_view S) noexcept;
+
+// One step of a walk through S in UTF-16 code units: the character or stray byte at S[Pos]
+// takes Bytes bytes of S and counts Units code units, 2 for a character above U+FFFF and 1
+// otherwise; a byte that is not part of a well-formed UTF-8 sequence is a step of its own.
+// The steps from Pos = 0 on cover S exactly and their Units add up to Utf16Length(S).
+// REQUIRES: Pos < S.size().
+struct TUtf16Step {
+  size_t Bytes;
+  size_t Units;
+};
+TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept;
 
 }  // namespace quorlin

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
+// Tests of the run-time library's text operations.
 #include "quorlin/rtl/TextUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/IdGlobal.h"
 
 namespace quorlin {
 namespace {
@@ -145,16 +142,11 @@ TEST(TextSearchTest, AgreesWithLeftToRightScanningOnEveryShortText) {
             ADD_FAILURE() << "\"" << Pattern << "\" in \"" << Text << "\": expected \"" << Expected
                           << "\", got \"" << StringReplace(Text, Pattern, "<>") << "\"";
           }
-          // The first occurrence, as the searches of Fetch and IdPos see it.
+          // The first occurrence.
           const size_t First = Text.find(Pattern);
           if (FindText(Text, Pattern) != First && ++Mismatches <= 5) {
             ADD_FAILURE() << "FindText(\"" << Text << "\", \"" << Pattern << "\") gave "
                           << FindText(Text, Pattern);
-          }
-          const size_t Expected1Based = First == std::string::npos ? 0 : First + 1;
-          if (IdPos(Pattern, Text) != Expected1Based && ++Mismatches <= 5) {
-            ADD_FAILURE() << "IdPos(\"" << Pattern << "\", \"" << Text << "\") gave "
-                          << IdPos(Pattern, Text);
           }
         }
       }
@@ -263,249 +255,20 @@ TEST(Utf16LengthTest, CountsUtf16CodeUnits) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Fetch, FetchView
-
-struct TFetchCase {
-  std::string_view Input;
-  std::string_view Delim;
-  std::string_view Piece;
-  std::string_view Rest;
-};
-
-constexpr TFetchCase FetchCases[] = {
-    {"192.168.1.1", ".", "192", "168.1.1"},
-    {"168.1.1", ".", "168", "1.1"},
-    {"1", ".", "1", ""},
-    {"", ".", "", ""},
-    {".1", ".", "", "1"},
-    {"1.", ".", "1", ""},
-    {"..", ".", "", "."},
-    // Multi-character delimiters, cut at the first occurrence.
-    {"a::b::c", "::", "a", "b::c"},
-    {"a:b", "::", "a:b", ""},
-    // Exact match: letter case counts.
-    {"aXbxc", "x", "aXb", "c"},
-};
-
-TEST(FetchTest, CutsAtTheFirstOccurrence) {
-  for (const TFetchCase& Case : FetchCases) {
-    std::string Input(Case.Input);
-    EXPECT_EQ(Fetch(Input, Case.Delim), Case.Piece) << "input: \"" << Case.Input << "\"";
-    EXPECT_EQ(Input, Case.Rest) << "input: \"" << Case.Input << "\"";
-
-    std::string_view View = Case.Input;
-    EXPECT_EQ(FetchView(View, Case.Delim), Case.Piece) << "input: \"" << Case.Input << "\"";
-    EXPECT_EQ(View, Case.Rest) << "input: \"" << Case.Input << "\"";
-  }
-}
-
-TEST(FetchTest, RepeatedFetchesGiveEverySegment) {
-  std::string Input = "10.20.30.40";
-  EXPECT_EQ(Fetch(Input, "."), "10");
-  EXPECT_EQ(Fetch(Input, "."), "20");
-  EXPECT_EQ(Fetch(Input, "."), "30");
-  EXPECT_EQ(Fetch(Input, "."), "40");
-  EXPECT_EQ(Input, "");
-  EXPECT_EQ(Fetch(Input, "."), "");
-  EXPECT_EQ(Input, "");
-}
-
-// ---------------------------------------------------------------------------------------------
-// IdPos
-
-struct TPosCase {
-  std::string_view SubStr;
-  std::string_view Text;
-  size_t Expected;
-};
-
-constexpr TPosCase PosCases[] = {
-    {"a", "abc", 1},
-    {"c", "abc", 3},
-    {"bc", "abcbc", 2},
-    {"/", "192.168.1.1/24", 12},
-    {"x", "abc", 0},
-    {"A", "abc", 0},  // exact match
-    {"abcd", "abc", 0},
-    {"a", "", 0},
-    // An empty text to look for is never found.
-    {"", "abc", 0},
-    {"", "", 0},
-};
-
-TEST(IdPosTest, OneBasedPositionOfTheFirstOccurrence) {
-  for (const TPosCase& Case : PosCases) {
-    EXPECT_EQ(IdPos(Case.SubStr, Case.Text), Case.Expected)
-        << "\"" << Case.SubStr << "\" in \"" << Case.Text << "\"";
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// TextStartsWith, TextIsSame
-
-TEST(TextIsSameTest, IgnoresTheCaseOfLatinLettersOnly) {
-  EXPECT_TRUE(TextIsSame("", ""));
-  EXPECT_TRUE(TextIsSame("IdNetworkCalculator1", "idnetworkcalculator1"));
-  EXPECT_TRUE(TextIsSame("AZaz09", "azAZ09"));
-  EXPECT_FALSE(TextIsSame("abc", "abd"));
-  EXPECT_FALSE(TextIsSame("abc", "abcd"));
-  EXPECT_FALSE(TextIsSame("abcd", "abc"));
-  EXPECT_FALSE(TextIsSame("a", ""));
-  // Characters next to the letters are not folded onto them ("@" / "`", "[" / "{").
-  EXPECT_FALSE(TextIsSame("@", "`"));
-  EXPECT_FALSE(TextIsSame("[", "{"));
-  // Letters outside A to Z keep their case: "É" and "é" differ.
-  EXPECT_FALSE(TextIsSame("\xC3\x89", "\xC3\xA9"));
-}
-
-TEST(TextStartsWithTest, PrefixTestIgnoringLetterCase) {
-  EXPECT_TRUE(TextStartsWith("0x1F", "0X"));
-  EXPECT_TRUE(TextStartsWith("Hello", "hello"));
-  EXPECT_TRUE(TextStartsWith("Hello", "HE"));
-  EXPECT_TRUE(TextStartsWith("Hello", ""));
-  EXPECT_TRUE(TextStartsWith("", ""));
-  EXPECT_FALSE(TextStartsWith("He", "Hello"));
-  EXPECT_FALSE(TextStartsWith("Hello", "ello"));
-  EXPECT_FALSE(TextStartsWith("", "a"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// IdStrToInt
-
-TEST(IdStrToIntTest, TrimsEveryBlankAndControlCharacterThenConverts) {
-  EXPECT_EQ(IdStrToInt("42"), 42);
-  EXPECT_EQ(IdStrToInt("  42  "), 42);
-  EXPECT_EQ(IdStrToInt("\t42\r\n"), 42);
-  EXPECT_EQ(IdStrToInt("\x01-$FF\x1F"), -255);
-  EXPECT_EQ(IdStrToInt(" 255 "), 255);
-}
-
-TEST(IdStrToIntTest, RefusedTextIsNamedTrimmed) {
-  struct TCase {
-    std::string_view Text;
-    std::string_view Message;
-  };
-  const TCase Cases[] = {
-      {" 12a\t", "'12a' is not a valid integer value"},
-      {"\t\r\n", "'' is not a valid integer value"},
-      {"", "'' is not a valid integer value"},
-      {" 1 2 ", "'1 2' is not a valid integer value"},
-      {" 256x", "'256x' is not a valid integer value"},
-      {"\t2147483648 ", "'2147483648' is not a valid integer value"},
-  };
-  for (const TCase& Case : Cases) {
-    try {
-      IdStrToInt(Case.Text);
-      ADD_FAILURE() << "accepted \"" << Case.Text << "\"";
-    } catch (const EConvertError& E) {
-      EXPECT_EQ(E.Message(), Case.Message);
+TEST(Utf16LengthTest, StepsCoverTheTextAndAddUpToItsLength) {
+  for (const TUtf16Case& Case : Utf16Cases) {
+    size_t Bytes = 0;
+    size_t Units = 0;
+    while (Bytes < Case.Text.size()) {
+      const TUtf16Step Step = Utf16StepAt(Case.Text, Bytes);
+      ASSERT_GE(Step.Bytes, 1u) << Case.What;
+      ASSERT_LE(Step.Bytes, 4u) << Case.What;
+      EXPECT_EQ(Step.Units, Step.Bytes == 4 ? 2u : 1u) << Case.What;
+      Bytes += Step.Bytes;
+      Units += Step.Units;
     }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// IdRaiseOuterException
-
-TEST(IdRaiseOuterExceptionTest, KeepsTheHandledErrorAsInnerException) {
-  try {
-    try {
-      throw EConvertError("'x' is not a valid integer value");
-    } catch (const EConvertError&) {
-      IdRaiseOuterException(EIdException("The string x does not translate into a valid IP."));
-    }
-    FAIL() << "nothing raised";
-  } catch (const EIdException& E) {
-    EXPECT_STREQ(E.ClassName(), "EIdException");
-    EXPECT_EQ(E.Message(), "The string x does not translate into a valid IP.");
-    // The inner error outlives the handler it was caught in.
-    const Exception* Inner = E.InnerException();
-    ASSERT_NE(Inner, nullptr);
-    EXPECT_STREQ(Inner->ClassName(), "EConvertError");
-    EXPECT_EQ(Inner->Message(), "'x' is not a valid integer value");
-    EXPECT_NE(dynamic_cast<const EConvertError*>(Inner), nullptr);
-    EXPECT_EQ(Inner->InnerException(), nullptr);
-  }
-}
-
-TEST(IdRaiseOuterExceptionTest, ChainsNestedErrors) {
-  try {
-    try {
-      try {
-        throw EConvertError("first");
-      } catch (const Exception&) {
-        IdRaiseOuterException(EReadError("second"));
-      }
-    } catch (const Exception&) {
-      IdRaiseOuterException(EIdException("third"));
-    }
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.Message(), "third");
-    const Exception* Second = E.InnerException();
-    ASSERT_NE(Second, nullptr);
-    EXPECT_STREQ(Second->ClassName(), "EReadError");
-    EXPECT_EQ(Second->Message(), "second");
-    const Exception* First = Second->InnerException();
-    ASSERT_NE(First, nullptr);
-    EXPECT_STREQ(First->ClassName(), "EConvertError");
-    EXPECT_EQ(First->Message(), "first");
-  }
-}
-
-TEST(IdRaiseOuterExceptionTest, InnerSurvivesCopiesOfTheOuterError) {
-  EIdException Copy("unset");
-  try {
-    try {
-      throw EConvertError("inner");
-    } catch (const Exception&) {
-      IdRaiseOuterException(EIdException("outer"));
-    }
-  } catch (const EIdException& E) {
-    Copy = E;
-  }
-  EXPECT_EQ(Copy.Message(), "outer");
-  ASSERT_NE(Copy.InnerException(), nullptr);
-  EXPECT_EQ(Copy.InnerException()->Message(), "inner");
-}
-
-TEST(IdRaiseOuterExceptionTest, InnerIsACopyThatOutlivesTheHandledError) {
-  std::exception_ptr Outer;
-  try {
-    try {
-      throw EConvertError("'x' is not a valid integer value");
-    } catch (const EConvertError&) {
-      IdRaiseOuterException(EIdException("outer"));
-    }
-  } catch (const EIdException&) {
-    Outer = std::current_exception();
-  }
-  // Both handlers are over: the inner error lives on in the outer one, class and all.
-  try {
-    std::rethrow_exception(Outer);
-  } catch (const EIdException& E) {
-    ASSERT_NE(E.InnerException(), nullptr);
-    EXPECT_NE(dynamic_cast<const EConvertError*>(E.InnerException()), nullptr);
-    EXPECT_EQ(E.InnerException()->Message(), "'x' is not a valid integer value");
-  }
-}
-
-TEST(IdRaiseOuterExceptionTest, NothingIsCapturedOutsideAHandler) {
-  EIdException E("alone");
-  E.CaptureInnerException();
-  EXPECT_EQ(E.InnerException(), nullptr);
-}
-
-TEST(IdRaiseOuterExceptionTest, ForeignErrorIsNotKept) {
-  // Only errors of the Exception family can be an inner exception.
-  try {
-    try {
-      throw std::runtime_error("foreign");
-    } catch (const std::exception&) {
-      IdRaiseOuterException(EIdException("outer"));
-    }
-  } catch (const EIdException& E) {
-    EXPECT_EQ(E.Message(), "outer");
-    EXPECT_EQ(E.InnerException(), nullptr);
+    EXPECT_EQ(Bytes, Case.Text.size()) << Case.What;
+    EXPECT_EQ(Units, Case.Expected) << Case.What;
   }
 }
 

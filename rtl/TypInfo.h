@@ -38,7 +38,10 @@ struct TPropInfo {
   void (*SetOrd)(TObject&, int64_t) = nullptr;
   std::string (*GetStr)(const TObject&) = nullptr;
   void (*SetStr)(TObject&, const std::string&) = nullptr;
-  TPersistent* (*GetObject)(const TObject&) = nullptr;
+  // The owned object behind a tkClass property: writable through a writable owner (the
+  // reader sets its properties), read-only through a const one (the writer reads them).
+  TPersistent* (*GetObject)(TObject&) = nullptr;
+  const TPersistent* (*GetConstObject)(const TObject&) = nullptr;
   bool (*IsHandlerSet)(const TObject&) = nullptr;
 };
 
@@ -68,10 +71,12 @@ constexpr TPropInfo StringProp(std::string_view Name, bool Stored,
   return P;
 }
 
-constexpr TPropInfo ObjectProp(std::string_view Name, bool Stored,
-                               TPersistent* (*Get)(const TObject&)) {
+// REQUIRES: Get and GetConst reach the same object.
+constexpr TPropInfo ObjectProp(std::string_view Name, bool Stored, TPersistent* (*Get)(TObject&),
+                               const TPersistent* (*GetConst)(const TObject&)) {
   TPropInfo P{Name, TTypeKind::tkClass, Stored};
   P.GetObject = Get;
+  P.GetConstObject = GetConst;
   return P;
 }
 

@@ -1,192 +1,19 @@
 // SPDX-License-Identifier: MIT
+// Tests of the stored-form reader: creation, stored order, values and the forms it refuses.
 #include "quorlin/rtl/StoredForm.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/StringList.h"
-#include "quorlin/rtl/TypInfo.h"
+#include "tests/support/StoredFormClasses.h"
 
-namespace quorlin {
+namespace quorlin::form_test {
 namespace {
-
-// The error a test setter raises; the reader must pass it on untouched.
-QUORLIN_EXCEPTION_CLASS(ETestRefusal, Exception);
-
-// Every setter call of the test classes, in order, as "Owner.Property=Value".
-std::vector<std::string> SetterLog;
-
-// An owned value object with one persisted text and one unpersisted number.
-class TCaption : public TPersistent {
- public:
-  const char* ClassName() const noexcept override { return "TCaption"; }
-  const TPropList& GetPropList() const noexcept override;
-
-  std::string Text;
-  int64_t Length = 0;  // published, not persisted
-};
-
-const TPropList& TCaption::GetPropList() const noexcept {
-  static constexpr TPropInfo Props[] = {
-      StringProp(
-          "Text", true, [](const TObject& O) { return static_cast<const TCaption&>(O).Text; },
-          [](TObject& O, const std::string& V) {
-            SetterLog.push_back("Caption.Text=" + V);
-            static_cast<TCaption&>(O).Text = V;
-          }),
-      OrdinalProp(
-          "Length", false, 0, 1000,
-          [](const TObject& O) -> int64_t { return static_cast<const TCaption&>(O).Length; },
-          [](TObject& O, int64_t V) { static_cast<TCaption&>(O).Length = V; }),
-  };
-  static constexpr TPropList List(Props, std::size(Props), nullptr);
-  return List;
-}
-
-// A component with an ordinal with default, a text, an object-typed property and an event.
-class TGadget : public TComponent {
- public:
-  using TComponent::TComponent;
-  const char* ClassName() const noexcept override { return "TGadget"; }
-  const TPropList& GetPropList() const noexcept override;
-
-  int64_t Level = 5;
-  std::string Title;
-  std::string Status = "idle";  // published, not persisted
-  TCaption Caption;
-  TNotifyEvent OnPing;
-  bool SawWidgetWhenSet = false;  // whether Widget1 already existed when a property was set
-};
-
-const TPropList& TGadget::GetPropList() const noexcept {
-  static constexpr TPropInfo Props[] = {
-      WithDefault(
-          OrdinalProp(
-              "Level", true, 0, 100,
-              [](const TObject& O) -> int64_t { return static_cast<const TGadget&>(O).Level; },
-              [](TObject& O, int64_t V) {
-                auto& G = static_cast<TGadget&>(O);
-                SetterLog.push_back(G.GetName() + ".Level=" + std::to_string(V));
-                G.SawWidgetWhenSet = G.GetOwner()->FindComponent("Widget1") != nullptr;
-                G.Level = V;
-              }),
-          5),
-      StringProp(
-          "Title", true, [](const TObject& O) { return static_cast<const TGadget&>(O).Title; },
-          [](TObject& O, const std::string& V) {
-            auto& G = static_cast<TGadget&>(O);
-            SetterLog.push_back(G.GetName() + ".Title=" + V);
-            if (V == "boom") throw ETestRefusal("Title refused: " + V);
-            G.Title = V;
-          }),
-      StringProp(
-          "Status", false, [](const TObject& O) { return static_cast<const TGadget&>(O).Status; },
-          [](TObject& O, const std::string& V) { static_cast<TGadget&>(O).Status = V; }),
-      ObjectProp("Caption", true,
-                 [](const TObject& O) -> TPersistent* {
-                   return const_cast<TCaption*>(&static_cast<const TGadget&>(O).Caption);
-                 }),
-      EventProp("OnPing", true,
-                [](const TObject& O) {
-                  return static_cast<bool>(static_cast<const TGadget&>(O).OnPing);
-                }),
-  };
-  static const TPropList List(Props, std::size(Props), &TComponent::GetPropList());
-  return List;
-}
-
-// A second component class: ordinals without default (always stored), one of them spanning
-// the whole 64-bit range, and a text.
-class TWidget : public TComponent {
- public:
-  using TComponent::TComponent;
-  const char* ClassName() const noexcept override { return "TWidget"; }
-  const TPropList& GetPropList() const noexcept override;
-
-  int64_t Size = 0;
-  int64_t Serial = 0;
-  std::string Label;
-};
-
-const TPropList& TWidget::GetPropList() const noexcept {
-  static constexpr TPropInfo Props[] = {
-      OrdinalProp(
-          "Size", true, -1000, 1000,
-          [](const TObject& O) -> int64_t { return static_cast<const TWidget&>(O).Size; },
-          [](TObject& O, int64_t V) {
-            auto& W = static_cast<TWidget&>(O);
-            SetterLog.push_back(W.GetName() + ".Size=" + std::to_string(V));
-            W.Size = V;
-          }),
-      OrdinalProp(
-          "Serial", true, INT64_MIN, INT64_MAX,
-          [](const TObject& O) -> int64_t { return static_cast<const TWidget&>(O).Serial; },
-          [](TObject& O, int64_t V) { static_cast<TWidget&>(O).Serial = V; }),
-      StringProp(
-          "Label", true, [](const TObject& O) { return static_cast<const TWidget&>(O).Label; },
-          [](TObject& O, const std::string& V) {
-            auto& W = static_cast<TWidget&>(O);
-            SetterLog.push_back(W.GetName() + ".Label=" + V);
-            W.Label = V;
-          }),
-  };
-  static const TPropList List(Props, std::size(Props), &TComponent::GetPropList());
-  return List;
-}
-
-// The root: declares two gadgets and a widget as its component fields.
-class TTestForm : public TComponent {
- public:
-  TTestForm() : TComponent(nullptr) {}
-  const char* ClassName() const noexcept override { return "TTestForm"; }
-  std::span<const TFieldInfo> GetFieldTable() const noexcept override;
-
-  TGadget* Gadget1 = nullptr;
-  TGadget* Gadget2 = nullptr;
-  TWidget* Widget1 = nullptr;
-};
-
-std::span<const TFieldInfo> TTestForm::GetFieldTable() const noexcept {
-  static constexpr TFieldInfo Fields[] = {
-      {"Gadget1", "TGadget", [](TComponent* Owner) -> TComponent* { return new TGadget(Owner); },
-       [](TComponent& Root, TComponent* C) {
-         static_cast<TTestForm&>(Root).Gadget1 = static_cast<TGadget*>(C);
-       }},
-      {"Gadget2", "TGadget", [](TComponent* Owner) -> TComponent* { return new TGadget(Owner); },
-       [](TComponent& Root, TComponent* C) {
-         static_cast<TTestForm&>(Root).Gadget2 = static_cast<TGadget*>(C);
-       }},
-      {"Widget1", "TWidget", [](TComponent* Owner) -> TComponent* { return new TWidget(Owner); },
-       [](TComponent& Root, TComponent* C) {
-         static_cast<TTestForm&>(Root).Widget1 = static_cast<TWidget*>(C);
-       }},
-  };
-  return Fields;
-}
-
-// Builds a root with all three components in code, the way a designer would.
-void AddComponents(TTestForm& Form) {
-  Form.SetName("Form1");
-  Form.Gadget1 = new TGadget(&Form);
-  Form.Gadget1->SetName("Gadget1");
-  Form.Gadget2 = new TGadget(&Form);
-  Form.Gadget2->SetName("Gadget2");
-  Form.Widget1 = new TWidget(&Form);
-  Form.Widget1->SetName("Widget1");
-}
-
-class StoredFormTest : public testing::Test {
- protected:
-  void SetUp() override { SetterLog.clear(); }
-};
 
 // ---------------------------------------------------------------------------------------------
 // Reading
@@ -419,6 +246,37 @@ TEST_F(StoredFormTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
   }
 }
 
+TEST_F(StoredFormTest, ReadHandsDefinedValuesToTheirObjectsInStoredOrder) {
+  TTestForm Form;
+  ReadComponentRes(
+      "object Form1: TTestForm\n"
+      "  object Gadget1: TGadget\n"
+      "    Level = 1\n"
+      "    notes = 'first'#13#10'note'\n"
+      "    Caption.Style = 'bold'\n"
+      "    Title = 't'\n"
+      "  end\n"
+      "end\n",
+      Form);
+  EXPECT_EQ(SetterLog, (std::vector<std::string>{"Gadget1.Level=1", "Gadget1.Notes=first\r\nnote",
+                                                 "Caption.Style=bold", "Gadget1.Title=t"}));
+  ASSERT_NE(Form.Gadget1, nullptr);
+  EXPECT_EQ(Form.Gadget1->Notes, "first\r\nnote");
+  EXPECT_EQ(Form.Gadget1->Caption.Style, "bold");
+}
+
+TEST_F(StoredFormTest, DefinedValueErrorPassesThroughUnchanged) {
+  TTestForm Form;
+  try {
+    ReadComponentRes(
+        "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = 'boom'\n  end\nend\n",
+        Form);
+    FAIL() << "nothing raised";
+  } catch (const ETestRefusal& E) {
+    EXPECT_EQ(E.Message(), "Notes refused: boom");
+  }
+}
+
 TEST_F(StoredFormTest, SetterErrorPassesThroughUnchanged) {
   TTestForm Form;
   try {
@@ -565,6 +423,19 @@ const TRefusedCase RefusedCases[] = {
     {"text after a value",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = 6 7\n  end\nend\n", 3, ""},
     {"text after end", "object Form1: TTestForm\nend now\n", 2, ""},
+    {"number for a defined value",
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = 5\n  end\nend\n", 3, "Notes"},
+    {"name for a defined value",
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = n\n  end\nend\n", 3, "Notes"},
+    {"path through a defined value",
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes.Text = 'x'\n  end\nend\n", 3,
+     "Notes"},
+    {"value defined by a sub-object, set on its owner",
+     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Style = 'x'\n  end\nend\n", 3,
+     "Style"},
+    {"value defined by another class",
+     "object Form1: TTestForm\n  object Widget1: TWidget\n    Notes = 'x'\n  end\nend\n", 3,
+     "Notes"},
 };
 
 TEST_F(StoredFormTest, RefusedFormRaisesEReadErrorNamingTheLine) {
@@ -604,171 +475,5 @@ TEST_F(StoredFormTest, RefusedPropertyIsNotApplied) {
   EXPECT_TRUE(SetterLog.empty());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writing
-
-TEST_F(StoredFormTest, WriteThenReadReproducesTheState) {
-  TTestForm Original;
-  AddComponents(Original);
-  Original.SetTag(-17);
-  Original.Gadget1->Level = 42;
-  Original.Gadget1->Title = "Gadget one";
-  Original.Gadget1->Caption.Text = "caption";
-  Original.Gadget1->SetTag(99);
-  Original.Gadget2->Level = 0;
-  Original.Gadget2->Title = "";
-  Original.Widget1->Size = -1000;
-  Original.Widget1->Label = "w";
-
-  const std::string Text = WriteComponentRes(Original);
-  TTestForm Copy;
-  ReadComponentRes(Text, Copy);
-
-  EXPECT_EQ(Copy.GetName(), "Form1");
-  EXPECT_EQ(Copy.GetTag(), -17);
-  EXPECT_EQ(Copy.GetComponentCount(), 3);
-  ASSERT_NE(Copy.Gadget1, nullptr);
-  ASSERT_NE(Copy.Gadget2, nullptr);
-  ASSERT_NE(Copy.Widget1, nullptr);
-  EXPECT_EQ(Copy.Gadget1->Level, 42);
-  EXPECT_EQ(Copy.Gadget1->Title, "Gadget one");
-  EXPECT_EQ(Copy.Gadget1->Caption.Text, "caption");
-  EXPECT_EQ(Copy.Gadget1->GetTag(), 99);
-  EXPECT_EQ(Copy.Gadget2->Level, 0);
-  EXPECT_EQ(Copy.Gadget2->Title, "");
-  EXPECT_EQ(Copy.Widget1->Size, -1000);
-  EXPECT_EQ(Copy.Widget1->Label, "w");
-  // Writing the copy gives the same form again.
-  EXPECT_EQ(WriteComponentRes(Copy), Text);
-}
-
-TEST_F(StoredFormTest, WideOrdinalRoundTripsAcrossItsWholeRange) {
-  for (int64_t Value : {INT64_MIN, INT64_MIN + 1, int64_t{-1000000000000000}, int64_t{-1},
-                        int64_t{1} << 40, int64_t{1000000000000000}, INT64_MAX}) {
-    TTestForm Form;
-    AddComponents(Form);
-    Form.Widget1->Serial = Value;
-    const std::string Text = WriteComponentRes(Form);
-    TTestForm Copy;
-    try {
-      ReadComponentRes(Text, Copy);
-    } catch (const Exception& E) {
-      ADD_FAILURE() << Value << " written as\n" << Text << "refused: " << E.Message();
-      continue;
-    }
-    ASSERT_NE(Copy.Widget1, nullptr);
-    EXPECT_EQ(Copy.Widget1->Serial, Value);
-  }
-}
-
-TEST_F(StoredFormTest, WriteNamesRootAndComponentsInTheirHeaderLines) {
-  TTestForm Form;
-  AddComponents(Form);
-  const std::string Text = WriteComponentRes(Form);
-  EXPECT_EQ(Text.rfind("object Form1: TTestForm", 0), 0u) << Text;
-  EXPECT_NE(Text.find("object Gadget1: TGadget"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("object Gadget2: TGadget"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("object Widget1: TWidget"), std::string::npos) << Text;
-  // Name is in the header line only, never written as a property.
-  EXPECT_EQ(Text.find("Name"), std::string::npos) << Text;
-}
-
-TEST_F(StoredFormTest, WriteLeavesOutDefaultsUnpersistedPropertiesAndEvents) {
-  TTestForm Form;
-  AddComponents(Form);
-  Form.Gadget1->Level = 5;  // the default
-  Form.Gadget1->Status = "busy";
-  Form.Gadget1->Caption.Length = 12;
-  Form.Gadget1->OnPing = [](TObject*) {};
-  Form.Widget1->Size = 0;  // no default: written
-  const std::string Text = WriteComponentRes(Form);
-  EXPECT_EQ(Text.find("Level"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("Tag"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("Status"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("Length"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("OnPing"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("Size = 0"), std::string::npos) << Text;
-
-  Form.Gadget1->Level = 6;  // one away from the default
-  Form.Gadget2->SetTag(1);
-  const std::string Changed = WriteComponentRes(Form);
-  EXPECT_NE(Changed.find("Level = 6"), std::string::npos) << Changed;
-  EXPECT_NE(Changed.find("Tag = 1"), std::string::npos) << Changed;
-}
-
-TEST_F(StoredFormTest, WrittenObjectPropertyIsReadBackThroughItsPath) {
-  TTestForm Form;
-  AddComponents(Form);
-  Form.Gadget2->Caption.Text = "sub";
-  const std::string Text = WriteComponentRes(Form);
-  TTestForm Copy;
-  ReadComponentRes(Text, Copy);
-  ASSERT_NE(Copy.Gadget2, nullptr);
-  EXPECT_EQ(Copy.Gadget2->Caption.Text, "sub");
-  EXPECT_NE(std::find(SetterLog.begin(), SetterLog.end(), "Caption.Text=sub"), SetterLog.end());
-}
-
-TEST_F(StoredFormTest, TextsWithQuotesAndControlCharactersRoundTrip) {
-  const std::string Texts[] = {
-      "",
-      "'",
-      "''",
-      "It's",
-      "'quoted'",
-      "line 1\r\nline 2",
-      "\r\n",
-      "\t",
-      "ends with a quote'",
-      std::string("nul\0inside", 10),
-      "\x01\x1F\x7F",
-      "#13#10 is not a line end",
-      "caf\xC3\xA9 \xE2\x82\xAC",
-      "  leading and trailing  ",
-      "a = b",
-      "end",
-  };
-  for (const std::string& Value : Texts) {
-    TTestForm Form;
-    AddComponents(Form);
-    Form.Gadget1->Title = Value;
-    Form.Gadget1->Caption.Text = Value;
-    Form.Widget1->Label = Value;
-    const std::string Text = WriteComponentRes(Form);
-    TTestForm Copy;
-    try {
-      ReadComponentRes(Text, Copy);
-    } catch (const Exception& E) {
-      ADD_FAILURE() << "\"" << Value << "\" written as\n" << Text << "refused: " << E.Message();
-      continue;
-    }
-    ASSERT_NE(Copy.Gadget1, nullptr);
-    ASSERT_NE(Copy.Widget1, nullptr);
-    EXPECT_EQ(Copy.Gadget1->Title, Value) << Text;
-    EXPECT_EQ(Copy.Gadget1->Caption.Text, Value) << Text;
-    EXPECT_EQ(Copy.Widget1->Label, Value) << Text;
-  }
-}
-
-TEST_F(StoredFormTest, WrittenTextsStayOnTheirLine) {
-  // A line end inside a text is written as a code, not as a line end.
-  TTestForm Form;
-  AddComponents(Form);
-  Form.Widget1->Label = "a\r\nb\nc\rd";
-  TStringList Lines;
-  Lines.SetText(WriteComponentRes(Form));
-  int Found = 0;
-  for (int32_t I = 0; I < Lines.GetCount(); ++I) {
-    const std::string& Line = Lines.GetStrings(I);
-    const size_t At = Line.find("Label");
-    if (At == std::string::npos) continue;
-    ++Found;
-    const std::string Value = Line.substr(At + 5);
-    for (char C : {'a', 'b', 'c', 'd'}) {
-      EXPECT_NE(Value.find(C), std::string::npos) << Line;
-    }
-  }
-  EXPECT_EQ(Found, 1) << Lines.GetText();
-}
-
 }  // namespace
-}  // namespace quorlin
+}  // namespace quorlin::form_test

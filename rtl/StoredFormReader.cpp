@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
+// The stored-form reader: parses the whole text, creates the components it names, then applies
+// their properties in stored order.
 #include "quorlin/rtl/StoredForm.h"
 
 #include <memory>
 #include <vector>
 
 #include "quorlin/rtl/Exceptions.h"
+#include "quorlin/rtl/Filer.h"
 #include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/IntConversion.h"
 #include "quorlin/rtl/RtlConsts.h"
+#include "quorlin/rtl/StoredFormRules.h"
 #include "quorlin/rtl/TextUtils.h"
 
 namespace quorlin {
 namespace {
+
+using stored_form::FindField;
+using stored_form::IsIdentChar;
+using stored_form::IsIdentStart;
 
 enum class TValueKind { vaInteger, vaString, vaIdent };
 
@@ -38,16 +45,14 @@ struct TStoredObject {
   std::vector<std::unique_ptr<TStoredObject>> Children;
 };
 
-// Objects nest at most this deep, so that reading, writing and freeing a form, which recurse
-// once per level, stay within the stack whatever the text.
+// Objects nest at most this deep, so that reading and freeing a form, which recurse once per
+// level, stay within the stack whatever the text.
 constexpr int kMaxNesting = 32;
 
 [[noreturn]] void FormError(int Line, const std::string& What) {
   throw EReadError(Format(SFormSyntaxError, {Line, What}));
 }
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
 // Reads the stored form line by line.
@@ -241,13 +246,6 @@ struct TCreated {
   TComponent* Component;
 };
 
-const TFieldInfo* FindField(const TComponent& Root, std::string_view Name) {
-  for (const TFieldInfo& Field : Root.GetFieldTable()) {
-    if (SameText(Field.Name, Name)) return &Field;
-  }
-  return nullptr;
-}
-
 void CreateComponents(const TStoredObject& Parent, TComponent& Root, std::vector<TCreated>& Out) {
   for (const auto& Child : Parent.Children) {
     const TFieldInfo* Field = FindField(Root, Child->Name);
@@ -297,17 +295,53 @@ void SetStoredValue(TObject& Target, const TPropInfo& Info, const TStoredPropert
   }
 }
 
+// Finds the reading function of the value an object defines under a name (letter case
+// ignored), the first if it defines the name more than once.
+class TReaderFiler : public TFiler {
+ public:
+  explicit TReaderFiler(std::string_view Name) : FName(Name) {}
+
+  TReaderProc Find(const TPersistent& Instance) {
+    DefinePropertiesOf(Instance);
+    return FReadData;
+  }
+
+  void DefineProperty(std::string_view Name, TReaderProc ReadData, TWriterProc /*WriteData*/,
+                      bool /*HasData*/) override {
+    if (FReadData == nullptr && SameText(Name, FName)) FReadData = ReadData;
+  }
+
+ private:
+  std::string_view FName;
+  TReaderProc FReadData = nullptr;
+};
+
+// Sets the value an object defines in its DefineProperties; false if it defines none of that
+// name. A defined value is stored as a text.
+bool SetDefinedValue(TPersistent& Target, std::string_view Name, const TStoredProperty& Property) {
+  TFiler::TReaderProc ReadData = TReaderFiler(Name).Find(Target);
+  if (ReadData == nullptr) return false;
+  if (Property.Value.Kind != TValueKind::vaString) {
+    FormError(Property.Line, Format(SFormWrongValue, {Property.Path, "a quoted text"}));
+  }
+  ReadData(Target, Property.Value.Text);
+  return true;
+}
+
 void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
-  TObject* Target = &Component;
-  const TPropList* List = &Component.GetPropList();
+  TPersistent* Target = &Component;
   std::string_view Path = Property.Path;
   std::string_view Owner = Component.GetName();
   for (;;) {
     size_t Dot = Path.find('.');
     std::string_view Name = Path.substr(0, Dot);
     Path = Dot == std::string_view::npos ? std::string_view() : Path.substr(Dot + 1);
-    const TPropInfo* Info = List->Find(Name);
-    if (Info == nullptr) FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
+    const TPropInfo* Info = Target->GetPropList().Find(Name);
+    if (Info == nullptr) {
+      // A published property goes first; only a name the table lacks can be a defined value.
+      if (Path.empty() && SetDefinedValue(*Target, Name, Property)) return;
+      FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
+    }
     if (Path.empty()) {
       SetStoredValue(*Target, *Info, Property);
       return;
@@ -315,66 +349,8 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
     TPersistent* Sub = Info->Kind == TTypeKind::tkClass ? Info->GetObject(*Target) : nullptr;
     if (Sub == nullptr) FormError(Property.Line, Format(SFormNotAnObject, {Name}));
     Target = Sub;
-    List = &Sub->GetPropList();
     Owner = Name;
   }
-}
-
-std::string QuoteText(std::string_view Text) {
-  std::string Out;
-  bool InQuotes = false;
-  for (char C : Text) {
-    auto Byte = static_cast<unsigned char>(C);
-    if (Byte < 0x20 || Byte == 0x7F) {
-      if (InQuotes) Out += '\'';
-      InQuotes = false;
-      Out += '#';
-      Out += IntToStr(Byte);
-      continue;
-    }
-    if (!InQuotes) Out += '\'';
-    InQuotes = true;
-    Out += C;
-    if (C == '\'') Out += '\'';
-  }
-  if (InQuotes || Out.empty()) Out += Out.empty() ? "''" : "'";
-  return Out;
-}
-
-void WriteProperties(const TObject& Object, const TPropList& List, const std::string& Prefix,
-                     const std::string& Indent, std::string& Out) {
-  List.ForEach([&](const TPropInfo& Info) {
-    if (!Info.Stored) return;
-    std::string Path = Prefix + std::string(Info.Name);
-    switch (Info.Kind) {
-      case TTypeKind::tkOrdinal: {
-        int64_t Value = Info.GetOrd(Object);
-        if (Info.HasDefault && Value == Info.Default) return;
-        Out += Indent + Path + " = " + IntToStr(Value) + "\r\n";
-        return;
-      }
-      case TTypeKind::tkString:
-        Out += Indent + Path + " = " + QuoteText(Info.GetStr(Object)) + "\r\n";
-        return;
-      case TTypeKind::tkClass:
-        if (const TPersistent* Sub = Info.GetObject(Object)) {
-          WriteProperties(*Sub, Sub->GetPropList(), Path + ".", Indent, Out);
-        }
-        return;
-      case TTypeKind::tkMethod:
-        return;
-    }
-  });
-}
-
-void WriteObject(const TComponent& Component, const std::string& Indent, std::string& Out) {
-  Out += Indent + "object " + Component.GetName() + ": " + Component.ClassName() + "\r\n";
-  std::string Inner = Indent + "  ";
-  WriteProperties(Component, Component.GetPropList(), "", Inner, Out);
-  for (int32_t I = 0; I < Component.GetComponentCount(); ++I) {
-    WriteObject(*Component.GetComponents(I), Inner, Out);
-  }
-  Out += Indent + "end\r\n";
 }
 
 }  // namespace
@@ -392,12 +368,6 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root) {
       ApplyProperty(*Entry.Component, Property);
     }
   }
-}
-
-std::string WriteComponentRes(const TComponent& Root) {
-  std::string Out;
-  WriteObject(Root, "", Out);
-  return Out;
 }
 
 }  // namespace quorlin

@@ -1,0 +1,92 @@
+# SPDX-License-Identifier: MIT
+# Builds the consumer project in consumer/ against quorlin in one of three ways, runs it and
+# compares what it prints:
+#   MODE=package       find_package(quorlin CONFIG REQUIRED) of the installed tree at PREFIX
+#   MODE=pkg-config    one compiler command with `pkg-config --cflags --libs quorlin` from PREFIX,
+#                      and every installed header compiled the same way
+#   MODE=subdirectory  add_subdirectory of the quorlin tree QUORLIN_SOURCE, GoogleTest hidden
+# Other variables: CMAKE, GENERATOR, MAKE_PROGRAM, CXX, VERSION, SHARED, CONSUMER, WORK, and for
+# the installed modes LIBDIR and INCLUDEDIR.
+cmake_minimum_required(VERSION 3.21)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# run(<what> <command>...): runs a command in WORK and fails with its output if it fails.
+function(run What)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE Status OUTPUT_VARIABLE Out ERROR_VARIABLE Out)
+  if(NOT Status EQUAL 0)
+    string(REPLACE ";" " " Command "${ARGN}")
+    message(FATAL_ERROR "${What} failed (${Status}): ${Command}\n${Out}")
+  endif()
+  set(RunOutput "${Out}" PARENT_SCOPE)
+endfunction()
+
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" Unused "${VERSION}")
+set(Expected "quorlin ${VERSION} (${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+10.20.30.0 - 10.20.30.255, 256 addresses, class A
+10.20.30.7 in network: yes
+changes: 2
+EIdException: Invalid network mask.
+")
+set(StrictWarnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
+set(Configure ${CMAKE} -S ${CONSUMER} -B ${WORK}/build -G ${GENERATOR}
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX})
+
+if(MODE STREQUAL "package")
+  run("configure" ${Configure} -DQUORLIN_CONSUMER_MODE=package -DCMAKE_PREFIX_PATH=${PREFIX})
+  file(STRINGS ${WORK}/build/CMakeCache.txt FoundAt REGEX "^quorlin_DIR:")
+  if(NOT FoundAt STREQUAL "quorlin_DIR:PATH=${PREFIX}/${LIBDIR}/cmake/quorlin")
+    message(FATAL_ERROR "find_package found another quorlin: ${FoundAt}")
+  endif()
+  run("build" ${CMAKE} --build ${WORK}/build)
+  set(Consumer ${WORK}/build/consumer)
+elseif(MODE STREQUAL "pkg-config")
+  find_program(PkgConfig NAMES pkg-config pkgconf)
+  if(NOT PkgConfig)
+    message(FATAL_ERROR "pkg-config is not installed (apt-get install pkgconf)")
+  endif()
+  # Only the staged quorlin.pc, never one installed on the machine.
+  set(ENV{PKG_CONFIG_LIBDIR} ${PREFIX}/${LIBDIR}/pkgconfig)
+  unset(ENV{PKG_CONFIG_PATH})
+  run("pkg-config --modversion" ${PkgConfig} --modversion quorlin)
+  string(STRIP "${RunOutput}" ModVersion)
+  if(NOT ModVersion STREQUAL VERSION)
+    message(FATAL_ERROR "pkg-config says version ${ModVersion}, the project is ${VERSION}")
+  endif()
+  run("pkg-config --cflags --libs" ${PkgConfig} --cflags --libs quorlin)
+  separate_arguments(Flags UNIX_COMMAND "${RunOutput}")
+  set(RunPath "")
+  if(SHARED)
+    set(RunPath -Wl,-rpath,${PREFIX}/${LIBDIR})
+  endif()
+  run("compile and link" ${CXX} -std=c++20 ${StrictWarnings} ${CONSUMER}/main.cpp ${Flags}
+      ${RunPath} -o ${WORK}/consumer)
+  set(Consumer ${WORK}/consumer)
+
+  # Every installed header, with the same flags: each one includes only installed headers,
+  # and none of them warns.
+  file(GLOB_RECURSE Headers RELATIVE ${PREFIX}/${INCLUDEDIR} ${PREFIX}/${INCLUDEDIR}/*)
+  set(Source "")
+  foreach(Header IN LISTS Headers)
+    string(APPEND Source "#include <${Header}>\n")
+  endforeach()
+  file(WRITE ${WORK}/all_headers.cpp "${Source}")
+  run("compiling every installed header" ${CXX} -std=c++20 ${StrictWarnings} -fsyntax-only
+      ${Flags} ${WORK}/all_headers.cpp)
+elseif(MODE STREQUAL "subdirectory")
+  run("configure" ${Configure} -DQUORLIN_CONSUMER_MODE=subdirectory
+      -DQUORLIN_SOURCE=${QUORLIN_SOURCE} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+      -DQUORLIN_WERROR=ON -DBUILD_SHARED_LIBS=${SHARED})
+  run("build" ${CMAKE} --build ${WORK}/build --parallel 2)
+  set(Consumer ${WORK}/build/consumer)
+  string(APPEND Expected "the consumer's own rtl\n")
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()
+
+run("running the consumer" ${Consumer})
+if(NOT RunOutput STREQUAL Expected)
+  message(FATAL_ERROR "the consumer printed\n${RunOutput}\ninstead of\n${Expected}")
+endif()

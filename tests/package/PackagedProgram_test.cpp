@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The quorlin program as a package puts it on a machine: installed with cmake --install, or
+// unpacked from the .deb or the .tar.gz. The program to run is named by the environment
+// variable QUORLIN_PACKAGED_PROGRAM; it must print exactly what the built program prints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/ProcessRunner.h"
+#include "tests/support/ExpectedOutput.h"
+
+namespace quorlin_test {
+namespace {
+
+std::string PackagedProgram() {
+  const char* Path = std::getenv("QUORLIN_PACKAGED_PROGRAM");
+  return Path ? Path : "";
+}
+
+TRunResult RunPackaged(const std::vector<std::string>& Args) {
+  TProcess Process(PackagedProgram(), Args, TStdin::DevNull(), TStdout::Capture);
+  return Process.Wait();
+}
+
+TEST(PackagedProgramTest, PrintsTheReportByteForByte) {
+  ASSERT_FALSE(PackagedProgram().empty()) << "QUORLIN_PACKAGED_PROGRAM is not set";
+  const TRunResult Result = RunPackaged({"192.168.1.1/24"});
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines(kReport24Lines));
+  EXPECT_EQ(Result.Err, "");
+}
+
+TEST(PackagedProgramTest, PrintsTheBinaryLayoutByteForByte) {
+  ASSERT_FALSE(PackagedProgram().empty()) << "QUORLIN_PACKAGED_PROGRAM is not set";
+  const TRunResult Result = RunPackaged({"192.168.1.1/24", "-b"});
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines(kReport24BinaryLines));
+}
+
+TEST(PackagedProgramTest, PrintsTheUsageScreenWithoutArgument) {
+  ASSERT_FALSE(PackagedProgram().empty()) << "QUORLIN_PACKAGED_PROGRAM is not set";
+  const TRunResult Result = RunPackaged({});
+  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_EQ(Result.Out, CrLfLines(kUsageScreenLines));
+}
+
+}  // namespace
+}  // namespace quorlin_test
