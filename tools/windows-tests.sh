@@ -65,7 +65,7 @@ took "ctest under wine"
 
 echo "== Windows: self-contained programs"
 # Only the system's own DLLs: no libstdc++, libgcc or winpthread from mingw-w64 beside them.
-for exe in "$build"/app/quorlin.exe "$build"/*/quorlin_*_tests.exe; do
+for exe in "$build"/quorlin.exe "$build"/*/quorlin_*_tests.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
   if grep -qi 'lib[a-z0-9_+-]*\.dll' <<<"$dlls"; then
     echo "FAILED: $exe needs $dlls"
