@@ -63,7 +63,7 @@ void RunSteps(const TParams& Params, TConsole& Console) {
     if (IPPref.GetCount() == 1) IPPref.Add("32");
 
     Calc.GetNetworkAddress()->SetAsString(IPPref.GetStrings(0));
-    const std::string& S = IPPref.GetStrings(1);
+    const std::string_view S = IPPref.GetStrings(1);
     if (Utf16Length(S) < kMaskMinLength) {
       int32_t N = StrToInt(S);
       if (N < 1 || N > 32) {

@@ -7,9 +7,13 @@
 // the clock stopped. Memory: each side is built once more in a fresh child process (this
 // program run again with --memory-child=listip|plain, before any benchmark runs), which
 // reports the growth of its peak resident set (getrusage ru_maxrss, and VmHWM) and of its heap
-// in use (mallinfo2) per line.
+// in use (mallinfo2) per line, and the page faults it took. The list keeps its lines in large
+// memory, not on the heap, so its heap in use stays near 0; the vector of strings, which is
+// also how the list kept its lines before they were packed, shows 32 bytes a line there.
 //
-// Each iteration takes about a second and half a gigabyte, so iterations are kept few.
+// Targets: the list in at most 0.45 of the plain loop's time, and at most 20 bytes a line.
+//
+// Each iteration takes up to a few seconds and half a gigabyte, so iterations are kept few.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -113,12 +117,19 @@ struct TMemoryGrowth {
   long long MaxRssBytes;  // growth of the peak resident set, by getrusage
   long long HwmBytes;     // growth of the peak resident set, by VmHWM of /proc/self/status
   long long HeapBytes;    // growth of the heap in use, with the list alive, by mallinfo2
+  long long Faults;       // minor page faults while the list was built
 };
 
 long long MaxRssBytes() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
   return static_cast<long long>(Usage.ru_maxrss) * 1024;  // ru_maxrss is in KiB on Linux
+}
+
+long long MinorFaults() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return static_cast<long long>(Usage.ru_minflt);
 }
 
 // The peak resident set of this process image alone (ru_maxrss also keeps the peak of the
@@ -137,7 +148,7 @@ long long HighWaterMarkBytes() {
 
 long long HeapInUse() {
   struct mallinfo2 Info = mallinfo2();
-  return static_cast<long long>(Info.uordblks + Info.hblkhd);
+  return static_cast<long long>(Info.uordblks) + static_cast<long long>(Info.hblkhd);
 }
 
 // The child's side: builds one list, prints its growth, and exits.
@@ -145,19 +156,24 @@ int MemoryChild(std::string_view Which) {
   const long long Rss0 = MaxRssBytes();
   const long long Hwm0 = HighWaterMarkBytes();
   const long long Heap0 = HeapInUse();
+  const long long Faults0 = MinorFaults();
   long long Heap1 = 0;
+  long long Faults1 = 0;
   if (Which == "listip") {
     auto Calc = CalculatorWithList();
     Heap1 = HeapInUse();
+    Faults1 = MinorFaults();
     if (!ListIsRight(*Calc->GetListIP())) return 2;
   } else if (Which == "plain") {
     std::vector<std::string> Lines = PlainList();
     Heap1 = HeapInUse();
+    Faults1 = MinorFaults();
     if (Lines.size() != kLines) return 2;
   } else {
     return 2;
   }
-  std::printf("%lld %lld %lld\n", MaxRssBytes() - Rss0, HighWaterMarkBytes() - Hwm0, Heap1 - Heap0);
+  std::printf("%lld %lld %lld %lld\n", MaxRssBytes() - Rss0, HighWaterMarkBytes() - Hwm0,
+              Heap1 - Heap0, Faults1 - Faults0);
   return 0;
 }
 
@@ -166,8 +182,8 @@ std::optional<TMemoryGrowth> MeasureInChild(const char* Which) {
   std::optional<std::string> Out =
       quorlin::bench::RunThisProgramWith(std::string("--memory-child=") + Which);
   TMemoryGrowth Growth{};
-  if (!Out || std::sscanf(Out->c_str(), "%lld %lld %lld", &Growth.MaxRssBytes, &Growth.HwmBytes,
-                          &Growth.HeapBytes) != 3) {
+  if (!Out || std::sscanf(Out->c_str(), "%lld %lld %lld %lld", &Growth.MaxRssBytes,
+                          &Growth.HwmBytes, &Growth.HeapBytes, &Growth.Faults) != 4) {
     return std::nullopt;
   }
   return Growth;
@@ -185,9 +201,9 @@ void PrintMemory(const char* Label, const std::optional<TMemoryGrowth>& Growth, 
   if (Target > 0) {
     std::printf(" (target <= %.0f) %s", Target, PeakPerLine <= Target ? "MET" : "MISSED");
   }
-  std::printf("; VmHWM growth %.1f bytes/line; heap in use %.1f bytes/line\n",
+  std::printf("; VmHWM growth %.1f bytes/line; heap in use %.1f bytes/line; %lld page faults\n",
               static_cast<double>(Growth->HwmBytes) / Lines,
-              static_cast<double>(Growth->HeapBytes) / Lines);
+              static_cast<double>(Growth->HeapBytes) / Lines, Growth->Faults);
 }
 
 }  // namespace
@@ -203,8 +219,9 @@ int main(int argc, char** argv) {
   const std::optional<TMemoryGrowth> PlainGrowth = MeasureInChild("plain");
   return quorlin::bench::RunAndSummarize(argc, argv, [&](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter, "ListIP/plain loop (10.0.0.0/8, 16777215 lines)",
-                               "BM_ListIP_Slash8", "BM_PlainLoop_Slash8", 1.3);
-    PrintMemory("ListIP", ListIPGrowth, 40);
-    PrintMemory("plain loop", PlainGrowth, 0);
+                               "BM_ListIP_Slash8", "BM_PlainLoop_Slash8", 0.45);
+    PrintMemory("ListIP", ListIPGrowth, 20);
+    // A vector of strings is also what the list itself was before it packed its lines.
+    PrintMemory("plain loop (vector of strings)", PlainGrowth, 0);
   });
 }

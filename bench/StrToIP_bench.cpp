@@ -117,13 +117,13 @@ uint64_t SumInetPton() {
 void BM_StrToIP(benchmark::State& State) {
   Texts();
   for (auto _ : State) benchmark::DoNotOptimize(SumStrToIP());
-  State.SetItemsProcessed(State.iterations() * kTexts);
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(kTexts));
 }
 
 void BM_InetPton(benchmark::State& State) {
   Texts();
   for (auto _ : State) benchmark::DoNotOptimize(SumInetPton());
-  State.SetItemsProcessed(State.iterations() * kTexts);
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(kTexts));
 }
 
 // The cutting part of StrToIP alone: the four pieces at the first three ".", apart from
@@ -141,7 +141,7 @@ void BM_StrToIPStep_Cut(benchmark::State& State) {
     }
     benchmark::DoNotOptimize(Sum);
   }
-  State.SetItemsProcessed(State.iterations() * kTexts);
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(kTexts));
 }
 
 // The converting part alone: trimming and converting four pieces cut in advance.
@@ -165,7 +165,7 @@ void BM_StrToIPStep_Convert(benchmark::State& State) {
     }
     benchmark::DoNotOptimize(Sum);
   }
-  State.SetItemsProcessed(State.iterations() * kTexts);
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(kTexts));
 }
 
 BENCHMARK(BM_StrToIP)->Unit(benchmark::kMillisecond)->Repetitions(5);

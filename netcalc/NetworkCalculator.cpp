@@ -122,15 +122,16 @@ void TIdNetworkCalculator::FillIPList() {
     FListIP->SetText(IdFormat(RSNETCALConfirmLongIPList, {Count}));
     return;
   }
-  uint32_t BaseIP = FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord();
+  const uint32_t BaseIP = FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord();
   FListIP->BeginUpdate();
   try {
     FListIP->SetCapacity(ListCapacityFor(Count));
-    char Text[kMaxDottedQuadLength];
-    for (uint64_t I = 1; I < Count; ++I) {
-      ++BaseIP;
-      FListIP->Add(std::string_view(Text, FormatDottedQuad(BaseIP, Text)));
-    }
+    // The addresses after the network address, each text written straight into the list.
+    // SetCapacity has refused counts of 2^31 and more, so every I fits 32 bits.
+    FListIP->AddLines(static_cast<int64_t>(Count) - 1, kMaxDottedQuadLength,
+                      [BaseIP](int64_t I, char* Out) {
+                        return FormatDottedQuad(BaseIP + 1 + static_cast<uint32_t>(I), Out);
+                      });
   } catch (...) {
     FListIP->Clear();  // a list cut short by an error would pass for current
     FListIP->EndUpdate();

@@ -62,7 +62,7 @@ class NetworkCalculatorTest : public ::testing::Test {
     TStrings* List = Calc.GetListIP();
     std::vector<std::string> Out;
     Out.reserve(static_cast<size_t>(List->GetCount()));
-    for (int32_t I = 0; I < List->GetCount(); ++I) Out.push_back(List->GetStrings(I));
+    for (int32_t I = 0; I < List->GetCount(); ++I) Out.emplace_back(List->GetStrings(I));
     return Out;
   }
 
@@ -651,6 +651,13 @@ TEST_F(NetworkCalculatorTest, ListOfSlash16RunsAcrossOctets) {
   EXPECT_EQ(List->GetStrings(254), "10.9.0.255");
   EXPECT_EQ(List->GetStrings(255), "10.9.1.0");
   EXPECT_EQ(List->GetStrings(65534), "10.9.255.255");
+  // Every line, across the list's storage blocks of a few thousand lines each.
+  for (int32_t I = 0; I < List->GetCount(); ++I) {
+    const int32_t Host = I + 1;
+    ASSERT_EQ(List->GetStrings(I),
+              "10.9." + std::to_string(Host / 256) + "." + std::to_string(Host % 256))
+        << I;
+  }
 }
 
 TEST_F(NetworkCalculatorTest, ListIsBuiltInsideOneUpdateBracket) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "quorlin/rtl/StringList.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "quorlin/rtl/Exceptions.h"
 #include "quorlin/rtl/Format.h"
@@ -11,30 +14,91 @@ namespace quorlin {
 
 namespace {
 
-// The number of lines SetText makes of Value.
-int64_t CountLines(std::string_view Value) noexcept {
-  int64_t Ends = 0;
-  for (size_t P = 0; P < Value.size(); ++P) {
-    if (Value[P] == '\n' || (Value[P] == '\r' && (P + 1 == Value.size() || Value[P + 1] != '\n'))) {
-      ++Ends;
+struct TTextShape {
+  int64_t Lines;     // the lines SetText makes of the text
+  size_t TextBytes;  // their characters together, line ends left out
+};
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether one of the eight characters of Word is below 14, the value after CR: only those can
+// be line ends.
+bool MayHoldLineEnd(uint64_t Word) noexcept {
+  return ((Word - 14 * kOnes) & ~Word & kHighBits) != 0;
+}
+
+// Long runs without line ends are passed eight characters at a time; the characters near line
+// ends are looked at one by one.
+TTextShape MeasureText(std::string_view Value) noexcept {
+  const size_t Size = Value.size();
+  const char* const Text = Value.data();
+  size_t Ends = 0;           // LF, and CR not followed by LF
+  size_t EndCharacters = 0;  // CR and LF
+  size_t P = 0;
+  while (P < Size) {
+    size_t Stop = Size;
+    if (Size - P >= 8) {
+      uint64_t Word;
+      std::memcpy(&Word, Text + P, sizeof Word);
+      if (!MayHoldLineEnd(Word)) {
+        P += 8;
+        continue;
+      }
+      Stop = P + 8;
+    }
+    for (; P < Stop; ++P) {
+      if (Text[P] == '\n') {
+        ++Ends;
+        ++EndCharacters;
+      } else if (Text[P] == '\r') {
+        ++EndCharacters;
+        if (P + 1 == Size || Text[P + 1] != '\n') ++Ends;
+      }
     }
   }
-  bool EndsWithLineEnd = !Value.empty() && (Value.back() == '\n' || Value.back() == '\r');
-  return Ends + (Value.empty() || EndsWithLineEnd ? 0 : 1);
+  const bool EndsWithLineEnd = Size > 0 && (Text[Size - 1] == '\n' || Text[Size - 1] == '\r');
+  return {static_cast<int64_t>(Ends) + (Size == 0 || EndsWithLineEnd ? 0 : 1),
+          Size - EndCharacters};
+}
+
+// The position of the first CR or LF at or after P, or Size. Long lines are searched eight
+// characters at a time: a word holds a CR or LF exactly when its XOR with a word of CRs (or
+// LFs) has a zero byte.
+size_t FindLineEnd(std::string_view Value, size_t P) noexcept {
+  const size_t Size = Value.size();
+  for (; Size - P >= 8; P += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Value.data() + P, sizeof Word);
+    const uint64_t Cr = Word ^ ('\r' * kOnes);
+    const uint64_t Lf = Word ^ ('\n' * kOnes);
+    if ((((Cr - kOnes) & ~Cr) | ((Lf - kOnes) & ~Lf)) & kHighBits) break;
+  }
+  while (P < Size && Value[P] != '\r' && Value[P] != '\n') ++P;
+  return P;
 }
 
 }  // namespace
 
 void TStrings::SetText(std::string_view Value) {
+  std::string Own;  // the text of one of this list's lines would go with the emptying
+  if (!Value.empty() && MayHold(Value)) {
+    try {
+      Own.assign(Value);
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory(SOutOfMemory);
+    }
+    Value = Own;
+  }
   BeginUpdate();
   try {
     Clear();
-    int64_t Lines = CountLines(Value);
-    if (Lines > GetCapacity()) SetCapacity(Lines);
+    const TTextShape Shape = MeasureText(Value);
+    ReserveFor(Shape.Lines, Shape.TextBytes);
     size_t P = 0;
     while (P < Value.size()) {
-      size_t Start = P;
-      while (P < Value.size() && Value[P] != '\r' && Value[P] != '\n') ++P;
+      const size_t Start = P;
+      P = FindLineEnd(Value, P);
       Add(Value.substr(Start, P - Start));
       if (P < Value.size() && Value[P] == '\r') {
         ++P;
@@ -67,6 +131,26 @@ void TStrings::EndUpdate() {
   }
 }
 
+bool TStrings::MayHold(std::string_view /*Text*/) const noexcept { return true; }
+
+void TStrings::ReserveFor(int64_t Lines, size_t /*TextBytes*/) {
+  if (Lines > GetCapacity()) SetCapacity(Lines);
+}
+
+void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
+  if (Count <= 0) return;
+  const int64_t Total = GetCount() + Count;
+  if (Total > GetCapacity()) SetCapacity(Total);
+  std::string Line;
+  try {
+    Line.resize(MaxLength);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+  for (int64_t I = 0; I < Count; ++I)
+    Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+}
+
 void TStrings::Changed() {
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
@@ -75,27 +159,22 @@ void TStrings::Changed() {
   }
 }
 
-const std::string& TStringList::GetStrings(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EStringListError(Format(SListIndexError, {Index}));
-  return FList[static_cast<size_t>(Index)];
+void TStringList::IndexError(int32_t Index) {
+  throw EStringListError(Format(SListIndexError, {Index}));
 }
 
 int32_t TStringList::Add(std::string_view S) {
-  if (static_cast<int64_t>(FList.size()) >= MaxListSize) {
-    throw EStringListError(Format(SListCapacityError, {static_cast<int64_t>(FList.size()) + 1}));
+  if (GetCount() >= MaxListSize) {
+    throw EStringListError(Format(SListCapacityError, {int64_t{GetCount()} + 1}));
   }
-  try {
-    FList.emplace_back(S);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(SOutOfMemory);
-  }
+  if (!FLines.Append(S)) throw EOutOfMemory(SOutOfMemory);
   Changed();
   return GetCount() - 1;
 }
 
 void TStringList::Clear() {
-  bool WasEmpty = FList.empty();
-  std::vector<std::string>().swap(FList);  // gives back the room of a large list, too
+  const bool WasEmpty = FLines.Count() == 0;
+  FLines.Clear();  // gives back the room of a large list, too
   if (!WasEmpty) Changed();
 }
 
@@ -103,13 +182,36 @@ void TStringList::SetCapacity(int64_t NewCapacity) {
   if (NewCapacity < GetCount() || NewCapacity > MaxListSize) {
     throw EStringListError(Format(SListCapacityError, {NewCapacity}));
   }
-  try {
-    FList.reserve(static_cast<size_t>(NewCapacity));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(SOutOfMemory);
-  } catch (const std::length_error&) {
+  if (!FLines.ReserveLines(static_cast<size_t>(NewCapacity))) throw EOutOfMemory(SOutOfMemory);
+}
+
+void TStringList::ReserveFor(int64_t Lines, size_t TextBytes) {
+  TStrings::ReserveFor(Lines, TextBytes);
+  if (!FLines.ReserveText(TextBytes)) throw EOutOfMemory(SOutOfMemory);
+}
+
+bool TStringList::MayHold(std::string_view Text) const noexcept {
+  return FLines.Holds(Text.data());
+}
+
+void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
+  if (Count <= 0) return;
+  const int64_t Total = GetCount() + Count;
+  if (Total > MaxListSize) throw EStringListError(Format(SListCapacityError, {Total}));
+  const size_t Before = FLines.Count();
+  if (Total > GetCapacity()) SetCapacity(Total);
+  const auto Lines = static_cast<size_t>(Count);
+  if (MaxLength > SIZE_MAX / Lines || !FLines.ReserveText(Lines * MaxLength)) {
     throw EOutOfMemory(SOutOfMemory);
   }
+  for (int64_t I = 0; I < Count; ++I) {
+    if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
+      FLines.Truncate(Before);  // all lines or none
+      throw EOutOfMemory(SOutOfMemory);
+    }
+  }
+  FLines.FitText();  // the room was made for the longest line each
+  Changed();
 }
 
 }  // namespace quorlin

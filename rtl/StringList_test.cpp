@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> Lines(const TStrings& List) {
   std::vector<std::string> Out;
   Out.reserve(static_cast<size_t>(List.GetCount()));
-  for (int32_t I = 0; I < List.GetCount(); ++I) Out.push_back(List.GetStrings(I));
+  for (int32_t I = 0; I < List.GetCount(); ++I) Out.emplace_back(List.GetStrings(I));
   return Out;
 }
 
@@ -31,6 +31,40 @@ struct TChangeCounter {
   }
   TStrings& List;
   int Count = 0;
+};
+
+// A list of its own on std::vector, for what TStrings itself does; its capacity step raises
+// when asked to, so that SetText is interrupted after it has emptied the list and before it
+// appends anything.
+class TVectorList : public TStrings {
+ public:
+  explicit TVectorList(bool CapacityFails = false) : FCapacityFails(CapacityFails) {}
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
+  std::string_view GetStrings(int32_t Index) const override {
+    return FLines.at(static_cast<size_t>(Index));
+  }
+  int32_t Add(std::string_view S) override {
+    FLines.emplace_back(S);
+    Changed();
+    return GetCount() - 1;
+  }
+  void Clear() override {
+    if (FLines.empty()) return;
+    FLines.clear();
+    Changed();
+  }
+  void SetCapacity(int64_t NewCapacity) override {
+    if (FCapacityFails) throw EOutOfMemory("capacity refused");
+    FLines.reserve(static_cast<size_t>(NewCapacity));
+    FCapacity = NewCapacity;
+  }
+  // What SetCapacity was last given, so that SetText always asks for room.
+  int64_t GetCapacity() const noexcept override { return FCapacity; }
+
+ private:
+  bool FCapacityFails;
+  int64_t FCapacity = 0;
+  std::vector<std::string> FLines;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -76,6 +110,27 @@ TEST(StringListSetTextTest, CutsTheTextIntoLines) {
   }
 }
 
+TEST(StringListSetTextTest, FindsLineEndsAtEveryPlaceInALongLine) {
+  // Lines are searched several characters at a time: a line end at any distance from the
+  // line's start is found exactly, and characters next to CR and LF in value (0x0B, 0x0C, and
+  // 0x8A, 0x8D with the high bit set) are no line ends.
+  for (std::string_view End : {"\r", "\n", "\r\n", "\n\r"}) {
+    for (size_t Length = 1; Length < 40; ++Length) {  // with 0 a CR and the LF would join
+      std::string Line;
+      for (size_t I = 0; I < Length; ++I) Line += "x\x0b\x0c\x8a\x8d"[I % 5];
+      TStringList List;
+      List.SetText(Line + std::string(End) + Line + "\n" + Line + std::string(End) + "y");
+      std::vector<std::string> Expected{Line};
+      if (End == "\n\r") Expected.emplace_back();  // LF CR: an empty line between
+      Expected.push_back(Line);
+      Expected.push_back(Line);
+      if (End == "\n\r") Expected.emplace_back();
+      Expected.emplace_back("y");
+      EXPECT_EQ(Lines(List), Expected) << Length << " characters, line end " << int{End[0]};
+    }
+  }
+}
+
 struct TSegmentCase {
   std::string_view Argument;
   std::vector<std::string> Expected;
@@ -110,6 +165,53 @@ TEST(StringListSetTextTest, EmptiesTheListFirst) {
   EXPECT_EQ(Lines(List), std::vector<std::string>{"new"});
   List.SetText("");
   EXPECT_EQ(List.GetCount(), 0);
+}
+
+TEST(StringListSetTextTest, TakesTheTextOfItsOwnLines) {
+  // The text is taken as a value: a view of the list's own line outlives the emptying.
+  const std::string Long(300, 'x');
+  struct TCase {
+    std::vector<std::string> Before;
+    int32_t Index;
+  };
+  const TCase Cases[] = {
+      {{"a"}, 0},
+      {{"first", "second"}, 1},
+      {{Long, "b", "c"}, 0},
+      {{"a", "b", Long}, 2},
+  };
+  for (const TCase& Case : Cases) {
+    TStringList List;
+    for (const std::string& Line : Case.Before) List.Add(Line);
+    List.SetText(List.GetStrings(Case.Index));
+    EXPECT_EQ(Lines(List), std::vector<std::string>{Case.Before[static_cast<size_t>(Case.Index)]});
+  }
+}
+
+TEST(StringListTest, AddTakesTheTextOfItsOwnLines) {
+  // Appending a view of the list's own line while the list grows past its room.
+  TStringList List;
+  List.Add(std::string(1000, 'q'));
+  List.Add("short");
+  for (int I = 0; I < 400; ++I) List.Add(List.GetStrings(List.GetCount() - 2));
+  ASSERT_EQ(List.GetCount(), 402);
+  for (int32_t I = 0; I < List.GetCount(); ++I) {
+    EXPECT_EQ(List.GetStrings(I), I % 2 == 0 ? std::string(1000, 'q') : "short") << I;
+  }
+}
+
+TEST(StringListSetTextTest, ALargeTextRoundTrips) {
+  // Hundreds of thousands of lines, some empty, and the text they give back.
+  std::string Text;
+  for (int I = 0; I < 300000; ++I)
+    Text += std::to_string(I * 7) + (I % 5 == 0 ? "\r\n\r\n" : "\r\n");
+  TStringList List;
+  List.SetText(Text);
+  EXPECT_EQ(List.GetCount(), 360000);
+  EXPECT_EQ(List.GetStrings(0), "0");
+  EXPECT_EQ(List.GetStrings(1), "");
+  EXPECT_EQ(List.GetStrings(359999), std::to_string(299999 * 7));
+  EXPECT_EQ(List.GetText(), Text);
 }
 
 TEST(StringListSetTextTest, TellsObserversOnceForTheWholeText) {
@@ -202,6 +304,103 @@ TEST(StringListTest, ClearEmptiesAndTellsOnlyWhenSomethingWasThere) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// AddLines
+
+// Writes "line <I>" at Out.
+size_t WriteNumbered(int64_t I, char* Out) {
+  const std::string Text = "line " + std::to_string(I);
+  Text.copy(Out, Text.size());
+  return Text.size();
+}
+constexpr size_t kNumberedMax = 25;
+
+std::vector<std::string> Numbered(int64_t From, int64_t Count) {
+  std::vector<std::string> Out;
+  for (int64_t I = From; I < From + Count; ++I) Out.push_back("line " + std::to_string(I));
+  return Out;
+}
+
+TEST(StringListAddLinesTest, WritesTheLinesAfterThePresentOnesAndTellsOnce) {
+  TStringList List;
+  List.Add("first");
+  TChangeCounter Changes(List);
+  List.AddLines(3, kNumberedMax, WriteNumbered);
+  std::vector<std::string> Expected{"first"};
+  for (const std::string& Line : Numbered(0, 3)) Expected.push_back(Line);
+  EXPECT_EQ(Lines(List), Expected);
+  EXPECT_EQ(Changes.Count, 1);
+  // No lines: nothing written, nobody told.
+  List.AddLines(0, kNumberedMax, [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  });
+  EXPECT_EQ(List.GetCount(), 4);
+  EXPECT_EQ(Changes.Count, 1);
+}
+
+TEST(StringListAddLinesTest, LinesThatFillTheirRoomOrAreEmpty) {
+  // Each line uses all of its room, or none of it: the room of one line never overlaps the next.
+  TStringList List;
+  List.AddLines(5000, 7, [](int64_t I, char* Out) -> size_t {
+    if (I % 3 == 0) return 0;
+    for (int C = 0; C < 7; ++C) Out[C] = static_cast<char>('a' + (I + C) % 26);
+    return 7;
+  });
+  ASSERT_EQ(List.GetCount(), 5000);
+  for (int32_t I = 0; I < 5000; ++I) {
+    std::string Expected;
+    if (I % 3 != 0) {
+      for (int C = 0; C < 7; ++C) Expected += static_cast<char>('a' + (I + C) % 26);
+    }
+    ASSERT_EQ(List.GetStrings(I), Expected) << I;
+  }
+}
+
+TEST(StringListAddLinesTest, TwoMillionLinesInLargeMemory) {
+  // Room for more text than the heap holds for a list: it comes from large memory.
+  constexpr int64_t kCount = int64_t{1} << 21;
+  TStringList List;
+  List.AddLines(kCount, kNumberedMax, WriteNumbered);
+  ASSERT_EQ(List.GetCount(), kCount);
+  for (int32_t I = 0; I < List.GetCount(); ++I) {
+    ASSERT_EQ(List.GetStrings(I), "line " + std::to_string(I)) << I;
+  }
+  List.Add("after");
+  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount)), "after");
+  EXPECT_EQ(List.GetStrings(static_cast<int32_t>(kCount) - 1), "line 2097151");
+}
+
+TEST(StringListAddLinesTest, ACountBeyondTheLargestListIsRefusedWhole) {
+  TStringList List;
+  List.SetText("a\r\nb");
+  TChangeCounter Changes(List);
+  try {
+    List.AddLines(TStringList::MaxListSize - 1, kNumberedMax, [](int64_t, char*) -> size_t {
+      ADD_FAILURE() << "written";
+      return 0;
+    });
+    ADD_FAILURE() << "accepted";
+  } catch (const EStringListError& E) {
+    EXPECT_EQ(E.Message(), "List capacity out of bounds (2147483648)");
+  }
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Changes.Count, 0);
+}
+
+TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
+  TVectorList List;
+  List.Add("first");
+  List.AddLines(4, kNumberedMax, WriteNumbered);
+  std::vector<std::string> Expected{"first"};
+  for (const std::string& Line : Numbered(0, 4)) Expected.push_back(Line);
+  EXPECT_EQ(Lines(List), Expected);
+  EXPECT_GE(List.GetCapacity(), 5);
+  TVectorList Refusing(/*CapacityFails=*/true);
+  EXPECT_THROW(Refusing.AddLines(2, kNumberedMax, WriteNumbered), EOutOfMemory);
+  EXPECT_EQ(Refusing.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // SetCapacity
 
 TEST(StringListCapacityTest, ReservesRoomWithoutChangingTheLines) {
@@ -217,6 +416,22 @@ TEST(StringListCapacityTest, ReservesRoomWithoutChangingTheLines) {
   TStringList Empty;
   Empty.SetCapacity(0);
   EXPECT_EQ(Empty.GetCount(), 0);
+}
+
+TEST(StringListCapacityTest, TakesExactlyTheCapacityAndGivesRoomBack) {
+  TStringList List;
+  EXPECT_EQ(List.GetCapacity(), 0);
+  List.SetCapacity(1000);
+  EXPECT_EQ(List.GetCapacity(), 1000);
+  for (const char* Line : {"a", "b", "c"}) List.Add(Line);
+  EXPECT_EQ(List.GetCapacity(), 1000);
+  List.SetCapacity(3);
+  EXPECT_EQ(List.GetCapacity(), 3);
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b", "c"}));
+  List.Add("d");  // grows by itself
+  EXPECT_GE(List.GetCapacity(), 4);
+  List.Clear();
+  EXPECT_EQ(List.GetCapacity(), 0);
 }
 
 TEST(StringListCapacityTest, RefusesCapacityOutOfBoundsAndKeepsTheList) {
@@ -346,20 +561,33 @@ TEST(StringListUpdateTest, EachBracketReportsOnlyItsOwnChanges) {
   EXPECT_EQ(Changes.Count, 3);
 }
 
-TEST(StringListUpdateTest, FailedSetCapacityInsideABracketStillClosesCleanly) {
-  // The pattern of filling a list: open the bracket, reserve room, close on every path.
-  TStringList List;
+TEST(StringListUpdateTest, SetTextClosesItsBracketWhenTheCapacityStepFails) {
+  TVectorList List(/*CapacityFails=*/true);
+  List.Add("old");
+  TChangeCounter Changes(List);
+  EXPECT_THROW(List.SetText("a\r\nb"), EOutOfMemory);
+  // The emptying happened inside SetText's bracket and is told once, when the bracket closes.
+  EXPECT_EQ(List.GetCount(), 0);
+  EXPECT_EQ(Changes.Count, 1);
+  // The bracket is closed: the next change is told at once, and a bracket of the caller's own
+  // tells once at its end, not at an inner level left open.
+  List.Add("x");
+  EXPECT_EQ(Changes.Count, 2);
+  List.BeginUpdate();
+  List.Add("y");
+  List.EndUpdate();
+  EXPECT_EQ(Changes.Count, 3);
+}
+
+TEST(StringListUpdateTest, SetTextInsideAnOuterBracketLeavesThatBracketOpen) {
+  TVectorList List(/*CapacityFails=*/true);
+  List.Add("old");
   TChangeCounter Changes(List);
   List.BeginUpdate();
-  try {
-    List.SetCapacity(-2147483648LL);
-    ADD_FAILURE() << "accepted";
-  } catch (const EStringListError&) {
-  }
+  EXPECT_THROW(List.SetText("a"), EOutOfMemory);
+  List.Add("x");
+  EXPECT_EQ(Changes.Count, 0);  // still inside the caller's bracket
   List.EndUpdate();
-  EXPECT_EQ(Changes.Count, 0);
-  EXPECT_EQ(List.GetCount(), 0);
-  List.Add("a");  // the bracket is closed: told at once
   EXPECT_EQ(Changes.Count, 1);
 }
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The calculator's address list when memory runs out. A /4 network lists 2^28 - 1 addresses,
-// far more than a process limited to 1 GiB of address space can hold: building the list must
-// fail with EOutOfMemory, leave the list empty, and leave the calculator fully usable.
+// The calculator's address list when memory runs out. A /4 network lists 2^28 - 1 addresses and
+// a /3 network 2^29 - 1, far more than a process limited to 1 GiB of address space can hold:
+// building the list must fail with EOutOfMemory, leave the list empty, and leave the calculator
+// fully usable.
 //
 // The checks run in a forked child under the limit. The child writes what failed (nothing when
 // all checks hold) to a pipe and exits; the parent waits a bounded time and asserts.
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -50,24 +53,33 @@ std::string ExpectOutOfMemory(TIdNetworkCalculator& Calc) {
   }
 }
 
+// The prefixes whose lists cannot be had under the limit, with their broadcast address for
+// the network of 10.0.0.0.
+struct TTooLarge {
+  uint32_t Prefix;
+  const char* EndIP;
+};
+constexpr TTooLarge kTooLarge[] = {{4, "15.255.255.255"}, {3, "31.255.255.255"}};
+
 // After the failure the calculator answers as before and builds a smaller list.
-std::string CheckCalculatorStaysUsable() {
+std::string CheckCalculatorStaysUsable(const TTooLarge& Network) {
   TIdNetworkCalculator Calc(nullptr);
   Calc.GetNetworkAddress()->SetAsString("10.0.0.0");
-  Calc.SetNetworkMaskLength(4);
+  Calc.SetNetworkMaskLength(Network.Prefix);
   if (std::string Failure = ExpectOutOfMemory(Calc); !Failure.empty()) return Failure;
   // A failed list is never taken for the current one: reading again fails again.
   if (std::string Failure = ExpectOutOfMemory(Calc); !Failure.empty()) return "again: " + Failure;
-  if (Calc.GetNetworkMaskLength() != 4 || Calc.StartIP() != "0.0.0.0" ||
-      Calc.EndIP() != "15.255.255.255") {
-    return "/4 network after the failure: " + Calc.StartIP() + " - " + Calc.EndIP();
+  if (Calc.GetNetworkMaskLength() != Network.Prefix || Calc.StartIP() != "0.0.0.0" ||
+      Calc.EndIP() != Network.EndIP) {
+    return "network after the failure: " + Calc.StartIP() + " - " + Calc.EndIP();
   }
 
   Calc.SetNetworkMaskLength(24);
   TStrings* List = Calc.GetListIP();
   if (List->GetCount() != 255) return "/24 list of " + std::to_string(List->GetCount()) + " lines";
   if (List->GetStrings(0) != "10.0.0.1" || List->GetStrings(254) != "10.0.0.255") {
-    return "/24 list from " + List->GetStrings(0) + " to " + List->GetStrings(254);
+    return "/24 list from " + std::string(List->GetStrings(0)) + " to " +
+           std::string(List->GetStrings(254));
   }
   if (Calc.StartIP() != "10.0.0.0" || Calc.EndIP() != "10.0.0.255" || Calc.NumIP() != 256) {
     return "/24 network " + Calc.StartIP() + " - " + Calc.EndIP();
@@ -76,22 +88,30 @@ std::string CheckCalculatorStaysUsable() {
 }
 
 // The list object itself (the calculator keeps it; a good read hands it out) holds no lines
-// after the failure.
-std::string CheckFailedListIsEmpty() {
+// after the failure, and its update bracket is closed.
+std::string CheckFailedListIsEmpty(const TTooLarge& Network) {
   TIdNetworkCalculator Calc(nullptr);
   Calc.GetNetworkAddress()->SetAsString("10.0.0.0");
   Calc.SetNetworkMaskLength(30);
   TStrings* List = Calc.GetListIP();
   if (List->GetCount() != 3) return "/30 list of " + std::to_string(List->GetCount()) + " lines";
-  Calc.SetNetworkMaskLength(4);
+  Calc.SetNetworkMaskLength(Network.Prefix);
   if (std::string Failure = ExpectOutOfMemory(Calc); !Failure.empty()) return Failure;
   if (List->GetCount() != 0) {
     return "the list holds " + std::to_string(List->GetCount()) + " lines after the failure";
   }
+  // The build's update bracket was closed on the way out: the next build is told, once.
+  int ListChanges = 0;
+  List->SetOnChange([&](quorlin::TObject*) { ++ListChanges; });
+  Calc.SetNetworkMaskLength(28);
+  if (Calc.GetListIP()->GetCount() != 15 || ListChanges != 1) {
+    return "/28 build after the failure told the list's observers " + std::to_string(ListChanges) +
+           " times";
+  }
   return "";
 }
 
-[[noreturn]] void RunChild(std::string (*Check)(), int ReportFd) {
+[[noreturn]] void RunChild(const std::function<std::string()>& Check, int ReportFd) {
   std::string Failure;
   rlimit Limit{kAddressSpaceLimit, kAddressSpaceLimit};
   if (setrlimit(RLIMIT_AS, &Limit) != 0) {
@@ -108,7 +128,7 @@ std::string CheckFailedListIsEmpty() {
 }
 
 // Runs Check in a child under the address-space limit. Returns what failed, or "".
-std::string RunLimited(std::string (*Check)()) {
+std::string RunLimited(const std::function<std::string()>& Check) {
   int Pipe[2];
   if (pipe(Pipe) != 0) return "pipe failed";
   pid_t Pid = fork();
@@ -158,10 +178,18 @@ class ListIPMemoryTest : public ::testing::Test {
 };
 
 TEST_F(ListIPMemoryTest, OutOfMemoryLeavesTheCalculatorUsable) {
-  EXPECT_EQ(RunLimited(&CheckCalculatorStaysUsable), "");
+  for (const TTooLarge& Network : kTooLarge) {
+    EXPECT_EQ(RunLimited([&] { return CheckCalculatorStaysUsable(Network); }), "")
+        << "/" << Network.Prefix;
+  }
 }
 
-TEST_F(ListIPMemoryTest, FailedListIsEmpty) { EXPECT_EQ(RunLimited(&CheckFailedListIsEmpty), ""); }
+TEST_F(ListIPMemoryTest, FailedListIsEmpty) {
+  for (const TTooLarge& Network : kTooLarge) {
+    EXPECT_EQ(RunLimited([&] { return CheckFailedListIsEmpty(Network); }), "")
+        << "/" << Network.Prefix;
+  }
+}
 
 }  // namespace
 }  // namespace quorlin_test
