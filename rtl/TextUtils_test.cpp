@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/ShortWords.h"
+
 namespace quorlin {
 namespace {
 
@@ -123,35 +125,29 @@ std::string ReplaceByScanning(std::string_view S, std::string_view Old, std::str
 }
 
 TEST(TextSearchTest, AgreesWithLeftToRightScanningOnEveryShortText) {
-  // Every text of up to 10 letters and every pattern of up to 4 letters over {a, b}: this
-  // covers every way a pattern can overlap itself and the text.
-  auto Word = [](unsigned Bits, unsigned Length) {
-    std::string W;
-    for (unsigned I = 0; I < Length; ++I) W.push_back((Bits >> I) & 1u ? 'b' : 'a');
-    return W;
-  };
-  int Mismatches = 0;
-  for (unsigned PatternLength = 1; PatternLength <= 4; ++PatternLength) {
-    for (unsigned P = 0; P < (1u << PatternLength); ++P) {
-      const std::string Pattern = Word(P, PatternLength);
-      for (unsigned Length = 0; Length <= 10; ++Length) {
-        for (unsigned T = 0; T < (1u << Length); ++T) {
-          const std::string Text = Word(T, Length);
-          const std::string Expected = ReplaceByScanning(Text, Pattern, "<>");
-          if (StringReplace(Text, Pattern, "<>") != Expected && ++Mismatches <= 5) {
+  int Reported = 0;
+  const int Mismatches = quorlin_test::CountShortWordMismatches(
+      [&](const std::string& Pattern, const std::string& Text) {
+        bool Agrees = true;
+        const std::string Expected = ReplaceByScanning(Text, Pattern, "<>");
+        if (StringReplace(Text, Pattern, "<>") != Expected) {
+          Agrees = false;
+          if (++Reported <= 5) {
             ADD_FAILURE() << "\"" << Pattern << "\" in \"" << Text << "\": expected \"" << Expected
                           << "\", got \"" << StringReplace(Text, Pattern, "<>") << "\"";
           }
-          // The first occurrence.
-          const size_t First = Text.find(Pattern);
-          if (FindText(Text, Pattern) != First && ++Mismatches <= 5) {
+        }
+        // The first occurrence.
+        const size_t First = Text.find(Pattern);
+        if (FindText(Text, Pattern) != First) {
+          Agrees = false;
+          if (++Reported <= 5) {
             ADD_FAILURE() << "FindText(\"" << Text << "\", \"" << Pattern << "\") gave "
                           << FindText(Text, Pattern);
           }
         }
-      }
-    }
-  }
+        return Agrees;
+      });
   EXPECT_EQ(Mismatches, 0);
 }
 
