@@ -83,7 +83,8 @@ char LowerAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<c
 bool SameText(std::string_view A, std::string_view B) noexcept {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I) {
-    if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;
+    // Names are mostly written in the same case: the case is looked at only where they differ.
+    if (A[I] != B[I] && LowerAscii(A[I]) != LowerAscii(B[I])) return false;
   }
   return true;
 }
