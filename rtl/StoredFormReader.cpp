@@ -89,11 +89,17 @@ class TFormParser {
     Form.Properties.reserve(kUsualProperties);
     if (!NextLine()) FormError(FLineNo > 0 ? FLineNo : 1, Format(SFormExpected, {"object"}));
     ParseObject(Form);
-    if (NextLine()) FormError(FLineNo, Format(SFormExpected, {"end of form"}));
+    if (NextLine()) ExpectedError("end of form");
     return Form;
   }
 
  private:
+  // Raises EReadError: What is expected on the current line. Kept out of line, so that the
+  // scanning functions that may raise it stay small.
+  [[noreturn, gnu::noinline, gnu::cold]] void ExpectedError(std::string_view What) const {
+    FormError(FLineNo, Format(SFormExpected, {What}));
+  }
+
   // Moves past the end of the current line to the next line that is not blank, and to its
   // first character that is not a blank; false at the end of the text.
   bool NextLine() {
@@ -124,26 +130,28 @@ class TFormParser {
 
   std::string_view IdentHere(const char* What) {
     const size_t Start = FPos;
-    if (FPos < FText.size() && IsIdentStart(FText[FPos])) {
-      ++FPos;
-      while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
+    size_t End = Start;
+    if (End < FText.size() && IsIdentStart(FText[End])) {
+      ++End;
+      while (End < FText.size() && IsIdentChar(FText[End])) ++End;
     }
-    if (FPos == Start) FormError(FLineNo, Format(SFormExpected, {What}));
-    return FText.substr(Start, FPos - Start);
+    if (End == Start) ExpectedError(What);
+    FPos = End;
+    return FText.substr(Start, End - Start);
   }
 
   // REQUIRES: C is not NUL.
   void Expect(char C) {
     SkipBlanks();
     if (Current() != C) {
-      FormError(FLineNo, Format(SFormExpected, {std::string_view(&C, 1)}));
+      ExpectedError(std::string_view(&C, 1));
     }
     ++FPos;
   }
 
   void ExpectLineEnd() {
     SkipBlanks();
-    if (!AtLineEnd()) FormError(FLineNo, Format(SFormExpected, {"end of line"}));
+    if (!AtLineEnd()) ExpectedError("end of line");
   }
 
   // At the start of an "object Name: Class" line.
@@ -151,7 +159,7 @@ class TFormParser {
     if (Depth > kMaxNesting) FormError(FLineNo, Format(SFormTooDeep, {kMaxNesting}));
     TStoredObject Object;
     Object.Line = FLineNo;
-    if (Ident("object") != "object") FormError(FLineNo, Format(SFormExpected, {"object"}));
+    if (Ident("object") != "object") ExpectedError("object");
     Object.Name = Ident("component name");
     Expect(':');
     Object.ClassName = Ident("class name");
@@ -159,7 +167,7 @@ class TFormParser {
     const size_t Index = Form.Objects.size();
     Form.Objects.push_back(Object);
     for (;;) {
-      if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"end"}));
+      if (!NextLine()) ExpectedError("end");
       const size_t Start = FPos;
       std::string_view Word = Ident("property, object or end");
       SkipBlanks();
@@ -231,7 +239,7 @@ class TFormParser {
         Magnitude = Magnitude * 10 + Digit;
       ++FPos;
     }
-    if (FPos == Start) FormError(FLineNo, Format(SFormExpected, {"digit"}));
+    if (FPos == Start) ExpectedError("digit");
     Value.Integer =
         Negative ? static_cast<int64_t>(0 - Magnitude) : static_cast<int64_t>(Magnitude);
   }
@@ -247,7 +255,7 @@ class TFormParser {
           while (End < FText.size() && FText[End] != '\'' && !IsLineEnd(FText[End])) ++End;
           Text.append(FText.substr(FPos, End - FPos));
           FPos = End;
-          if (Current() != '\'') FormError(FLineNo, Format(SFormExpected, {"closing quote"}));
+          if (Current() != '\'') ExpectedError("closing quote");
           ++FPos;
           if (Current() != '\'') break;
           Text += '\'';  // '' stands for one quote
@@ -262,7 +270,7 @@ class TFormParser {
           ++FPos;
         }
         if (FPos == Start || Code >= 128) {
-          FormError(FLineNo, Format(SFormExpected, {"character code below 128"}));
+          ExpectedError("character code below 128");
         }
         Text += static_cast<char>(Code);
       } else {
