@@ -243,6 +243,14 @@ constexpr TUtf16Case Utf16Cases[] = {
     {"\xF0\x9F\x98\xC3\xA9", 4, "four-byte sequence cut by a two-byte one"},
     {"\xC3\xC3\xA9", 2, "lead byte followed by a whole sequence"},
     {"\x80\xF0\x9F\x98\x80\x80", 4, "stray bytes around a four-byte sequence"},
+    // Longer texts, whose ASCII is counted eight bytes at a time: sequences and stray bytes
+    // inside, across and between such runs of eight.
+    {"0123456789abcdefXYZ", 19, "ASCII over two runs of eight and a rest"},
+    {"0123456\xC3\xA9", 8, "a two-byte sequence across the end of the first eight bytes"},
+    {"0123456\xF0\x9F\x98\x80ghijklmn", 17, "a four-byte sequence across a run's end"},
+    {"01234567\xE2\x82\xACghijklmn", 17, "a three-byte sequence between two runs"},
+    {"0123456789abcde\x80", 16, "a stray byte at the end of the second eight bytes"},
+    {"\xC3\xA9ghijklmnopqrstuv\xF0\x9F\x98", 20, "a sequence, a run, a cut sequence"},
 };
 
 TEST(Utf16LengthTest, CountsUtf16CodeUnits) {
