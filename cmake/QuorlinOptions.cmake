@@ -144,9 +144,23 @@ endfunction()
 # Test code needs no optimisation of its own (the libraries under test keep theirs), and its
 # large tables of cases compile much faster without it. The slowest case takes seconds under
 # the sanitizers; one that runs for minutes has gone quadratic or hangs, and fails.
+#
+# The test programs compile GoogleTest's header and the standard headers every test file uses
+# once, into one precompiled header that the first test program makes and the others reuse
+# (their settings are the same): parsing those headers was a third of each test file's time.
 function(quorlin_test_program Target)
   quorlin_target_settings(${Target})
   target_compile_options(${Target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  if(QUORLIN_TEST_PCH)
+    get_property(PchTarget GLOBAL PROPERTY QUORLIN_TEST_PCH_TARGET)
+    if(PchTarget)
+      target_precompile_headers(${Target} REUSE_FROM ${PchTarget})
+    else()
+      target_precompile_headers(${Target} PRIVATE
+        <gtest/gtest.h> <functional> <memory> <string> <string_view> <vector>)
+      set_property(GLOBAL PROPERTY QUORLIN_TEST_PCH_TARGET ${Target})
+    endif()
+  endif()
   gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
