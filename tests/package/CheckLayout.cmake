@@ -63,7 +63,7 @@ foreach(Header IN LISTS Headers)
   if(NOT Header MATCHES "^${Include}/((rtl|netcalc)/)?[A-Za-z0-9]+\\.h$")
     string(APPEND Failures "not a header of ours in its place: ${Header}\n")
   elseif(Header MATCHES "_test|Posix|Windows" OR Header MATCHES
-         "/(Console|ParamStr|CommandLine|Process|ShowException|Utf16|CodePage|LargeMemory)\\.h$")
+         "/(Console|BufferedConsole|ParamStr|CommandLine|Process|ShowException|Utf16|CodePage|LargeMemory)\\.h$")
     string(APPEND Failures "a header only the program uses: ${Header}\n")
   endif()
 endforeach()
