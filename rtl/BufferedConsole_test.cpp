@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "quorlin/rtl/Exceptions.h"
+#include "tests/support/InOutErrorCode.h"
 
 namespace quorlin {
 namespace {
@@ -55,17 +56,6 @@ class TRecordingConsole final : public TBufferedConsole {
 
   TWrites& FWrites;
 };
-
-// The EInOutError code of Action, or -1 when it raises none.
-template <class F>
-int ErrorCodeOf(F Action) {
-  try {
-    Action();
-  } catch (const EInOutError& E) {
-    return E.ErrorCode();
-  }
-  return -1;
-}
 
 std::string WithLineEnds(const std::vector<std::string>& Lines) {
   std::string All;
