@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quorlin/rtl/Exceptions.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
+#include "tests/support/UnhandledReport.h"
 
 namespace quorlin {
 namespace {
@@ -107,22 +108,24 @@ class TFailingConsole final : public TConsole {
   int FWrites = 0;
 };
 
-const std::regex kUnhandledReport(
-    "Exception EInOutError in module quorlin at [0-9A-F]{16}\\.\r\nI/O error 28\\.\r\n");
+// The report of the I/O error 28 that the failing consoles give.
+bool IsReportOfError28(std::string_view Text) {
+  return quorlin_test::IsUnhandledReport(Text, "EInOutError", "quorlin", "I/O error 28");
+}
 
 TEST(ConsoleFailureTest, AnOutputThatNeverWorksIsReportedOnStandardError) {
   for (const char* Argument : {"", "192.168.1.1/24", "192.168.1.1//24"}) {
     SCOPED_TRACE(Argument);
     TFailingConsole Console(0, false, 28);
     EXPECT_EQ(RunQuorlin(TParams({"/usr/local/bin/quorlin", Argument}), Console), 1);
-    EXPECT_TRUE(std::regex_match(Console.Error, kUnhandledReport)) << Console.Error;
+    EXPECT_TRUE(IsReportOfError28(Console.Error)) << Console.Error;
   }
 }
 
 TEST(ConsoleFailureTest, AFailedLastBlockIsNotLost) {
   TFailingConsole Console(-1, true, 28);
   EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
-  EXPECT_TRUE(std::regex_match(Console.Error, kUnhandledReport)) << Console.Error;
+  EXPECT_TRUE(IsReportOfError28(Console.Error)) << Console.Error;
 }
 
 TEST(ConsoleFailureTest, AWriteThatFailsMidReportEndsInTheErrorLine) {
@@ -199,9 +202,9 @@ TEST(ForeignErrorTest, ThatEscapesTheErrorLineIsReportedNeverTerminates) {
     TForeignErrorConsole Console(2, Case.StdException);
     EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
     EXPECT_EQ(Console.Output, Lines({" "}));
-    const std::regex Report("Exception Exception in module quorlin at [0-9A-F]{16}\\.\r\n" +
-                            std::string(Case.Message) + "\\.\r\n");
-    EXPECT_TRUE(std::regex_match(Console.Error, Report)) << Console.Error;
+    EXPECT_TRUE(
+        quorlin_test::IsUnhandledReport(Console.Error, "Exception", "quorlin", Case.Message))
+        << Console.Error;
   }
 }
 

@@ -21,49 +21,69 @@ constexpr std::string_view kLastUsableLabel = "  Last usable: |    ";
 constexpr std::string_view kBroadcastLabel = "    Broadcast: | ";
 constexpr std::string_view kCountLabel = "IP all(usage): | ";
 
+// Room for any line of the report besides the address text of the IP line: a padded text of
+// 36 characters, or a label, a prefix length and the spaces that fill it, then " | " and 35
+// characters of dotted binary text.
+constexpr size_t kLineRoom = 96;
+
+// Appends the decimal text of Value, as UIntToStr and IntToStr write it.
+void AppendDecimal(std::string& Line, uint64_t Value) {
+  char Digits[20];
+  Line.append(Digits, FormatDecimal(Value, Digits));
+}
+void AppendDecimal(std::string& Line, int32_t Value) {
+  if (Value < 0) Line += '-';
+  AppendDecimal(Line, Value < 0 ? 0u - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value));
+}
+
 // Fills str1 with spaces up to the pad width; a longer text stays as it is.
 void Pad(std::string& str1) {
   size_t i = Utf16Length(str1);
   if (i < kPadWidth) str1.append(kPadWidth - i, ' ');
 }
 
-// The binary text cut into four dotted groups of eight.
-std::string DottedBinary(const std::string& str2) {
-  std::string str3;
-  str3.reserve(35);
+// Appends the binary text of Bits cut into four dotted groups of eight.
+void AppendDottedBinary(std::string& str1, const TIpProperty& Bits) {
+  const std::string str2 = Bits.GetAsBinaryString();
   for (size_t Group = 0; Group < 4; ++Group) {
-    if (Group != 0) str3 += '.';
-    str3.append(str2, Group * 8, 8);
+    if (Group != 0) str1 += '.';
+    str1.append(str2, Group * 8, 8);
   }
-  return str3;
 }
 
-void PrintPadded(TConsole& Console, std::string str1, bool BinaryLayout, const TIpProperty* Bits) {
+// Writes str1 padded, in the binary layout followed by the dotted binary text of Bits (if
+// any), and empties str1 for the next line; its room stays.
+void PrintPadded(TConsole& Console, std::string& str1, bool BinaryLayout, const TIpProperty* Bits) {
   Pad(str1);
   if (BinaryLayout && Bits != nullptr) {
     str1 += " | ";
-    str1 += DottedBinary(Bits->GetAsBinaryString());
+    AppendDottedBinary(str1, *Bits);
   }
   Console.Writeln(str1);
+  str1.clear();
 }
 
-// The first three octet texts of Octets, each followed by ".", then Fourth.
-std::string WithFourthOctet(const TStringList& Octets, int32_t Fourth) {
-  std::string Text;
+// Writes Line and empties it for the next one; its room stays.
+void PrintLine(TConsole& Console, std::string& Line) {
+  Console.Writeln(Line);
+  Line.clear();
+}
+
+// Appends the first three octet texts of Octets, each followed by ".", then Fourth.
+void AppendWithFourthOctet(std::string& Line, const TStringList& Octets, int32_t Fourth) {
   for (int32_t I = 0; I < 3; ++I) {
-    Text += Octets.GetStrings(I);
-    Text += '.';
+    Line += Octets.GetStrings(I);
+    Line += '.';
   }
-  return Text + IntToStr(Fourth);
+  AppendDecimal(Line, Fourth);
 }
 
-std::string CountLine(uint64_t All, uint64_t Usable) {
-  std::string Line(kCountLabel);
-  Line += UIntToStr(All);
+void AppendCountLine(std::string& Line, uint64_t All, uint64_t Usable) {
+  Line += kCountLabel;
+  AppendDecimal(Line, All);
   Line += " (";
-  Line += UIntToStr(Usable);
+  AppendDecimal(Line, Usable);
   Line += ')';
-  return Line;
 }
 
 }  // namespace
@@ -80,36 +100,57 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
   const int32_t LastUIP4 = StrToInt(LastU.GetStrings(3));
 
   const uint32_t Prefix = Calc.GetNetworkMaskLength();
-  std::string PrefixText = "/";
-  PrefixText += UIntToStr(Prefix);
   const uint64_t N = Calc.NumIP();
 
+  // Every line is built in str1, whose room is made once.
+  std::string str1;
+  str1.reserve(kLineRoom + AddressText.size());
+
   Console.Writeln(kRule);
-  PrintPadded(Console, std::string(kIpLabel) + std::string(AddressText) + PrefixText, BinaryLayout,
-              Calc.GetNetworkAddress());
-  PrintPadded(Console, std::string(kMaskLabel) + Calc.GetNetworkMask()->GetAsString(), BinaryLayout,
-              Calc.GetNetworkMask());
+  str1 += kIpLabel;
+  str1 += AddressText;
+  str1 += '/';
+  AppendDecimal(str1, uint64_t{Prefix});
+  PrintPadded(Console, str1, BinaryLayout, Calc.GetNetworkAddress());
+  str1 += kMaskLabel;
+  str1 += Calc.GetNetworkMask()->GetAsString();
+  PrintPadded(Console, str1, BinaryLayout, Calc.GetNetworkMask());
   Console.Writeln(kRule);
-  PrintPadded(Console, std::string(kNetworkLabel) + Start + PrefixText, BinaryLayout, nullptr);
+  str1 += kNetworkLabel;
+  str1 += Start;
+  str1 += '/';
+  AppendDecimal(str1, uint64_t{Prefix});
+  PrintPadded(Console, str1, BinaryLayout, nullptr);
 
   if (Prefix == 32) {
-    Console.Writeln(std::string(kFirstUsableLabel) + Start);
+    str1.append(kFirstUsableLabel).append(Start);
+    PrintLine(Console, str1);
     Console.Writeln(kRule);
-    Console.Writeln(CountLine(N, N));
+    AppendCountLine(str1, N, N);
+    PrintLine(Console, str1);
     return;
   }
   if (Prefix == 31) {
-    Console.Writeln(std::string(kFirstUsableLabel) + Start);
-    Console.Writeln(std::string(kLastUsableLabel) + End);
+    str1.append(kFirstUsableLabel).append(Start);
+    PrintLine(Console, str1);
+    str1.append(kLastUsableLabel).append(End);
+    PrintLine(Console, str1);
     Console.Writeln(kRule);
-    Console.Writeln(CountLine(N, N));
+    AppendCountLine(str1, N, N);
+    PrintLine(Console, str1);
     Console.Writeln("PtP RFC 3021");
   } else {
-    Console.Writeln(std::string(kFirstUsableLabel) + WithFourthOctet(FirstU, FirstUIP4 + 1));
-    Console.Writeln(std::string(kLastUsableLabel) + WithFourthOctet(LastU, LastUIP4 - 1));
-    Console.Writeln(std::string(kBroadcastLabel) + End);
+    str1 += kFirstUsableLabel;
+    AppendWithFourthOctet(str1, FirstU, FirstUIP4 + 1);
+    PrintLine(Console, str1);
+    str1 += kLastUsableLabel;
+    AppendWithFourthOctet(str1, LastU, LastUIP4 - 1);
+    PrintLine(Console, str1);
+    str1.append(kBroadcastLabel).append(End);
+    PrintLine(Console, str1);
     Console.Writeln(kRule);
-    Console.Writeln(CountLine(N, N - 2));
+    AppendCountLine(str1, N, N - 2);
+    PrintLine(Console, str1);
   }
   Console.Writeln(Calc.GetIsAddressRoutable() ? "Public IP" : "Private IP");
 }

@@ -57,6 +57,7 @@ endif()
 # The self-relocation still costs about 19,000 instructions at every start, which
 # QUORLIN_STATIC_PIE=OFF saves: the program is then an ordinary static executable.
 set(QUORLIN_STATIC_LINK_OPTIONS "")
+set(QUORLIN_LINK_STATIC_PIE OFF)
 if(QUORLIN_LINK_STATIC)
   set(QUORLIN_STATIC_LINK_OPTIONS -static)
 endif()
@@ -73,6 +74,7 @@ if(QUORLIN_LINK_STATIC AND QUORLIN_STATIC_PIE)
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
   endif()
   if(QUORLIN_RUNS_STATIC_PIE)
+    set(QUORLIN_LINK_STATIC_PIE ON)
     set(QUORLIN_STATIC_LINK_OPTIONS -static-pie)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
     # --fatal-warnings: an older ld only warns that it ignores the option.

@@ -46,6 +46,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quorlin_1.0.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The files a Debian package has beside the installed ones: the compressed man page, the
+# copyright file, the changelog and the lintian override of a static PIE.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuorlinDebianFiles.cmake)
+set(CPACK_QUORLIN_LICENSE_FILE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_QUORLIN_CHANGELOG_FILE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(CPACK_QUORLIN_BINDIR ${CMAKE_INSTALL_BINDIR})
+set(CPACK_QUORLIN_MANDIR ${CMAKE_INSTALL_MANDIR})
+set(CPACK_QUORLIN_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_QUORLIN_STATIC_PIE_PROGRAM ${QUORLIN_LINK_STATIC_PIE})
 if(BUILD_SHARED_LIBS)
   # The package ships its own shared libraries: dpkg-shlibdeps finds them in the package's
   # library folder, and the package declares them for others.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quorlin/rtl/Exceptions.h"
+#include "tests/support/ShortWords.h"
 
 namespace quorlin {
 namespace {
@@ -120,30 +121,18 @@ TEST(IdPosTest, OneBasedPositionOfTheFirstOccurrence) {
 }
 
 TEST(IdPosTest, AgreesWithTheFirstOccurrenceOnEveryShortText) {
-  // Every text of up to 10 letters and every pattern of up to 4 letters over {a, b}: this
-  // covers every way a pattern can overlap itself and the text.
-  auto Word = [](unsigned Bits, unsigned Length) {
-    std::string W;
-    for (unsigned I = 0; I < Length; ++I) W.push_back((Bits >> I) & 1u ? 'b' : 'a');
-    return W;
-  };
-  int Mismatches = 0;
-  for (unsigned PatternLength = 1; PatternLength <= 4; ++PatternLength) {
-    for (unsigned P = 0; P < (1u << PatternLength); ++P) {
-      const std::string Pattern = Word(P, PatternLength);
-      for (unsigned Length = 0; Length <= 10; ++Length) {
-        for (unsigned T = 0; T < (1u << Length); ++T) {
-          const std::string Text = Word(T, Length);
-          const size_t First = Text.find(Pattern);
-          const size_t Expected1Based = First == std::string::npos ? 0 : First + 1;
-          if (IdPos(Pattern, Text) != Expected1Based && ++Mismatches <= 5) {
-            ADD_FAILURE() << "IdPos(\"" << Pattern << "\", \"" << Text << "\") gave "
-                          << IdPos(Pattern, Text);
-          }
+  int Reported = 0;
+  const int Mismatches = quorlin_test::CountShortWordMismatches(
+      [&](const std::string& Pattern, const std::string& Text) {
+        const size_t First = Text.find(Pattern);
+        const size_t Expected1Based = First == std::string::npos ? 0 : First + 1;
+        if (IdPos(Pattern, Text) == Expected1Based) return true;
+        if (++Reported <= 5) {
+          ADD_FAILURE() << "IdPos(\"" << Pattern << "\", \"" << Text << "\") gave "
+                        << IdPos(Pattern, Text);
         }
-      }
-    }
-  }
+        return false;
+      });
   EXPECT_EQ(Mismatches, 0);
 }
 

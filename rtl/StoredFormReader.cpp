@@ -3,7 +3,9 @@
 // their properties in stored order.
 #include "quorlin/rtl/StoredForm.h"
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quorlin/rtl/Exceptions.h"
@@ -30,23 +32,42 @@ struct TStoredValue {
   std::string_view Source;  // as written, for messages
 };
 
+// No object or property of the form: the end of a chain of properties.
+constexpr size_t kNone = SIZE_MAX;
+
 // Names and paths are views of the form's text, which outlives the reading.
 struct TStoredProperty {
   int Line;
   std::string_view Path;
   TStoredValue Value;
+  size_t Next = kNone;  // the next property of the same object, in stored order
 };
 
 struct TStoredObject {
   int Line;
   std::string_view Name;
   std::string_view ClassName;
-  std::vector<TStoredProperty> Properties;
-  std::vector<std::unique_ptr<TStoredObject>> Children;
+  // The object's own properties in stored order, a chain through TStoredProperty::Next: an
+  // object's properties may stand before and after the objects it contains.
+  size_t FirstProperty = kNone;
+  size_t LastProperty = kNone;
+  TComponent* Component = nullptr;  // once created
 };
 
-// Objects nest at most this deep, so that reading and freeing a form, which recurse once per
-// level, stay within the stack whatever the text.
+// The whole form in two flat lists. The objects stand in the order of their header lines: the
+// root first, and each object before those it contains, which is the order in which they are
+// created. The properties of all objects stand in the order of the text.
+struct TStoredForm {
+  std::vector<TStoredObject> Objects;
+  std::vector<TStoredProperty> Properties;
+};
+
+// Room for the objects and properties of a usual form, so that its lists do not grow.
+constexpr size_t kUsualObjects = 4;
+constexpr size_t kUsualProperties = 8;
+
+// Objects nest at most this deep, so that reading a form, which recurses once per level, stays
+// within the stack whatever the text.
 constexpr int kMaxNesting = 32;
 
 [[noreturn]] void FormError(int Line, const std::string& What) {
@@ -54,41 +75,53 @@ constexpr int kMaxNesting = 32;
 }
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsLineEnd(char C) { return C == '\r' || C == '\n'; }
 
-// Reads the stored form line by line.
+// Reads the stored form in one pass over its text. A line ends at CR LF, CR or LF; the parser
+// reads a line up to its end, where it stands when it moves on to the next.
 class TFormParser {
  public:
   explicit TFormParser(std::string_view Text) : FText(Text) {}
 
-  std::unique_ptr<TStoredObject> ParseForm() {
+  TStoredForm ParseForm() {
+    TStoredForm Form;
+    Form.Objects.reserve(kUsualObjects);
+    Form.Properties.reserve(kUsualProperties);
     if (!NextLine()) FormError(FLineNo > 0 ? FLineNo : 1, Format(SFormExpected, {"object"}));
-    auto Root = ParseObject();
-    if (NextLine()) FormError(FLineNo, Format(SFormExpected, {"end of form"}));
-    return Root;
+    ParseObject(Form);
+    if (NextLine()) ExpectedError("end of form");
+    return Form;
   }
 
  private:
-  // Moves to the next line that is not blank; false at the end of the text.
-  bool NextLine() {
-    while (FPos < FText.size()) {
-      size_t End = FPos;
-      while (End < FText.size() && FText[End] != '\r' && FText[End] != '\n') ++End;
-      FLine = FText.substr(FPos, End - FPos);
-      FPos = End;
-      if (FPos < FText.size() && FText[FPos] == '\r') ++FPos;
-      if (FPos < FText.size() && FText[FPos] == '\n') ++FPos;
-      ++FLineNo;
-      FCol = 0;
-      SkipBlanks();
-      if (FCol < FLine.size()) return true;
-    }
-    return false;
+  // Raises EReadError: What is expected on the current line. Kept out of line, so that the
+  // scanning functions that may raise it stay small.
+  [[noreturn, gnu::noinline, gnu::cold]] void ExpectedError(std::string_view What) const {
+    FormError(FLineNo, Format(SFormExpected, {What}));
   }
 
-  void SkipBlanks() {
-    while (FCol < FLine.size() && IsBlank(FLine[FCol])) ++FCol;
+  // Moves past the end of the current line to the next line that is not blank, and to its
+  // first character that is not a blank; false at the end of the text.
+  bool NextLine() {
+    for (;;) {
+      if (FLineNo > 0) {
+        if (FPos < FText.size() && FText[FPos] == '\r') ++FPos;
+        if (FPos < FText.size() && FText[FPos] == '\n') ++FPos;
+      }
+      if (FPos == FText.size()) return false;
+      ++FLineNo;
+      SkipBlanks();
+      if (!AtLineEnd()) return true;
+    }
   }
-  bool AtLineEnd() const { return FCol >= FLine.size(); }
+
+  // The character at the parser, or NUL at the end of the line.
+  char Current() const { return AtLineEnd() ? '\0' : FText[FPos]; }
+
+  void SkipBlanks() {
+    while (FPos < FText.size() && IsBlank(FText[FPos])) ++FPos;
+  }
+  bool AtLineEnd() const { return FPos == FText.size() || IsLineEnd(FText[FPos]); }
 
   std::string_view Ident(const char* What) {
     SkipBlanks();
@@ -96,173 +129,180 @@ class TFormParser {
   }
 
   std::string_view IdentHere(const char* What) {
-    size_t Start = FCol;
-    if (FCol < FLine.size() && IsIdentStart(FLine[FCol])) {
-      while (FCol < FLine.size() && IsIdentChar(FLine[FCol])) ++FCol;
+    const size_t Start = FPos;
+    size_t End = Start;
+    if (End < FText.size() && IsIdentStart(FText[End])) {
+      ++End;
+      while (End < FText.size() && IsIdentChar(FText[End])) ++End;
     }
-    if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {What}));
-    return FLine.substr(Start, FCol - Start);
+    if (End == Start) ExpectedError(What);
+    FPos = End;
+    return FText.substr(Start, End - Start);
   }
 
+  // REQUIRES: C is not NUL.
   void Expect(char C) {
     SkipBlanks();
-    if (FCol >= FLine.size() || FLine[FCol] != C) {
-      FormError(FLineNo, Format(SFormExpected, {std::string_view(&C, 1)}));
+    if (Current() != C) {
+      ExpectedError(std::string_view(&C, 1));
     }
-    ++FCol;
+    ++FPos;
   }
 
   void ExpectLineEnd() {
     SkipBlanks();
-    if (!AtLineEnd()) FormError(FLineNo, Format(SFormExpected, {"end of line"}));
+    if (!AtLineEnd()) ExpectedError("end of line");
   }
 
   // At the start of an "object Name: Class" line.
-  std::unique_ptr<TStoredObject> ParseObject(int Depth = 1) {
+  void ParseObject(TStoredForm& Form, int Depth = 1) {
     if (Depth > kMaxNesting) FormError(FLineNo, Format(SFormTooDeep, {kMaxNesting}));
-    auto Object = std::make_unique<TStoredObject>();
-    Object->Line = FLineNo;
-    if (Ident("object") != "object") FormError(FLineNo, Format(SFormExpected, {"object"}));
-    Object->Name = Ident("component name");
+    TStoredObject Object;
+    Object.Line = FLineNo;
+    if (Ident("object") != "object") ExpectedError("object");
+    Object.Name = Ident("component name");
     Expect(':');
-    Object->ClassName = Ident("class name");
+    Object.ClassName = Ident("class name");
     ExpectLineEnd();
+    const size_t Index = Form.Objects.size();
+    Form.Objects.push_back(Object);
     for (;;) {
-      if (!NextLine()) FormError(FLineNo, Format(SFormExpected, {"end"}));
-      size_t Start = FCol;
+      if (!NextLine()) ExpectedError("end");
+      const size_t Start = FPos;
       std::string_view Word = Ident("property, object or end");
       SkipBlanks();
-      if (Word == "end" && AtLineEnd()) return Object;
-      if (Word == "object" && !AtLineEnd() && FLine[FCol] != '=' && FLine[FCol] != '.') {
-        FCol = Start;
-        Object->Children.push_back(ParseObject(Depth + 1));
+      if (Word == "end" && AtLineEnd()) return;
+      if (Word == "object" && !AtLineEnd() && FText[FPos] != '=' && FText[FPos] != '.') {
+        FPos = Start;
+        ParseObject(Form, Depth + 1);
         continue;
       }
-      FCol = Start;
-      Object->Properties.push_back(ParseProperty());
+      FPos = Start;
+      ParseProperty(Form, Index);
     }
   }
 
-  TStoredProperty ParseProperty() {
-    TStoredProperty Property;
+  // Appends the property on this line to the properties of object Owner.
+  void ParseProperty(TStoredForm& Form, size_t Owner) {
+    TStoredProperty& Property = Form.Properties.emplace_back();
     Property.Line = FLineNo;
     SkipBlanks();
-    size_t Start = FCol;
+    const size_t Start = FPos;
     IdentHere("property name");
-    while (FCol < FLine.size() && FLine[FCol] == '.') {
-      ++FCol;
+    while (Current() == '.') {
+      ++FPos;
       IdentHere("property name");
     }
-    Property.Path = FLine.substr(Start, FCol - Start);
+    Property.Path = FText.substr(Start, FPos - Start);
     Expect('=');
     SkipBlanks();
-    Property.Value = ParseValue();
+    ParseValue(Property.Value);
     ExpectLineEnd();
-    return Property;
+
+    TStoredObject& Object = Form.Objects[Owner];
+    const size_t Added = Form.Properties.size() - 1;
+    if (Object.LastProperty == kNone) {
+      Object.FirstProperty = Added;
+    } else {
+      Form.Properties[Object.LastProperty].Next = Added;
+    }
+    Object.LastProperty = Added;
   }
 
-  TStoredValue ParseValue() {
-    size_t Start = FCol;
-    TStoredValue Value;
+  void ParseValue(TStoredValue& Value) {
+    const size_t Start = FPos;
     Value.Kind = TValueKind::vaIdent;
-    char C = FCol < FLine.size() ? FLine[FCol] : '\0';
+    const char C = Current();
     if (C == '\'' || C == '#') {
       Value.Kind = TValueKind::vaString;
-      Value.Text = ParseString();
+      ParseString(Value.Text);
     } else if (C == '-' || (C >= '0' && C <= '9')) {
       Value.Kind = TValueKind::vaInteger;
       ParseInteger(Value);
     } else {
       Value.Text = Ident("value");
     }
-    Value.Source = FLine.substr(Start, FCol - Start);
-    return Value;
+    Value.Source = FText.substr(Start, FPos - Start);
   }
 
   void ParseInteger(TStoredValue& Value) {
-    bool Negative = FLine[FCol] == '-';
-    if (Negative) ++FCol;
-    size_t Start = FCol;
+    const bool Negative = Current() == '-';
+    if (Negative) ++FPos;
+    const size_t Start = FPos;
     const uint64_t Limit = Negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
     uint64_t Magnitude = 0;
-    while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9') {
-      auto Digit = static_cast<uint64_t>(FLine[FCol] - '0');
+    for (char C = Current(); C >= '0' && C <= '9'; C = Current()) {
+      auto Digit = static_cast<uint64_t>(C - '0');
       if (Magnitude > (Limit - Digit) / 10)
         Value.IntegerTooLarge = true;
       else
         Magnitude = Magnitude * 10 + Digit;
-      ++FCol;
+      ++FPos;
     }
-    if (FCol == Start) FormError(FLineNo, Format(SFormExpected, {"digit"}));
+    if (FPos == Start) ExpectedError("digit");
     Value.Integer =
         Negative ? static_cast<int64_t>(0 - Magnitude) : static_cast<int64_t>(Magnitude);
   }
 
-  std::string ParseString() {
-    std::string Text;
+  // Quoted parts are copied a run at a time, up to the next quote.
+  void ParseString(std::string& Text) {
     for (;;) {
-      char C = FCol < FLine.size() ? FLine[FCol] : '\0';
+      const char C = Current();
       if (C == '\'') {
-        ++FCol;
+        ++FPos;
         for (;;) {
-          if (FCol >= FLine.size()) FormError(FLineNo, Format(SFormExpected, {"closing quote"}));
-          if (FLine[FCol] == '\'') {
-            if (FCol + 1 < FLine.size() && FLine[FCol + 1] == '\'') {
-              Text += '\'';
-              FCol += 2;
-              continue;
-            }
-            ++FCol;
-            break;
-          }
-          Text += FLine[FCol++];
+          size_t End = FPos;
+          while (End < FText.size() && FText[End] != '\'' && !IsLineEnd(FText[End])) ++End;
+          Text.append(FText.substr(FPos, End - FPos));
+          FPos = End;
+          if (Current() != '\'') ExpectedError("closing quote");
+          ++FPos;
+          if (Current() != '\'') break;
+          Text += '\'';  // '' stands for one quote
+          ++FPos;
         }
       } else if (C == '#') {
-        ++FCol;
+        ++FPos;
         int Code = 0;
-        size_t Start = FCol;
-        while (FCol < FLine.size() && FLine[FCol] >= '0' && FLine[FCol] <= '9' && Code < 128) {
-          Code = Code * 10 + (FLine[FCol++] - '0');
+        const size_t Start = FPos;
+        for (char D = Current(); D >= '0' && D <= '9' && Code < 128; D = Current()) {
+          Code = Code * 10 + (D - '0');
+          ++FPos;
         }
-        if (FCol == Start || Code >= 128) {
-          FormError(FLineNo, Format(SFormExpected, {"character code below 128"}));
+        if (FPos == Start || Code >= 128) {
+          ExpectedError("character code below 128");
         }
         Text += static_cast<char>(Code);
       } else {
-        return Text;
+        return;
       }
     }
   }
 
   std::string_view FText;
   size_t FPos = 0;
-  std::string_view FLine;
-  size_t FCol = 0;
-  int FLineNo = 0;
+  int FLineNo = 0;  // the line the parser stands on, from 1; 0 before the first
 };
 
-struct TCreated {
-  const TStoredObject* Stored;
-  TComponent* Component;
-};
-
-void CreateComponents(const TStoredObject& Parent, TComponent& Root, std::vector<TCreated>& Out) {
-  for (const auto& Child : Parent.Children) {
-    const TFieldInfo* Field = FindField(Root, Child->Name);
+// Creates the components the objects after the root name, in the order of the form; each is
+// owned by Root and handed to the field of its name.
+void CreateComponents(TStoredForm& Form, TComponent& Root) {
+  for (size_t I = 1; I < Form.Objects.size(); ++I) {
+    TStoredObject& Child = Form.Objects[I];
+    const TFieldInfo* Field = FindField(Root, Child.Name);
     if (Field == nullptr) {
-      FormError(Child->Line, Format(SFormUnknownComponent, {Root.ClassName(), Child->Name}));
+      FormError(Child.Line, Format(SFormUnknownComponent, {Root.ClassName(), Child.Name}));
     }
-    if (Child->ClassName != Field->ClassName) {
-      FormError(Child->Line, Format(SFormUnknownClass, {Child->ClassName, Field->ClassName}));
+    if (Child.ClassName != Field->ClassName) {
+      FormError(Child.Line, Format(SFormUnknownClass, {Child.ClassName, Field->ClassName}));
     }
-    if (Root.FindComponent(Child->Name) != nullptr) {
-      FormError(Child->Line, Format(SFormDuplicateComponent, {Child->Name}));
+    if (Root.FindComponent(Child.Name) != nullptr) {
+      FormError(Child.Line, Format(SFormDuplicateComponent, {Child.Name}));
     }
     TComponent* Component = Field->Create(&Root);
-    Component->SetName(std::string(Child->Name));
+    Component->SetName(std::string(Child.Name));
     Field->Bind(Root, Component);
-    Out.push_back({Child.get(), Component});
-    CreateComponents(*Child, Root, Out);
+    Child.Component = Component;
   }
 }
 
@@ -356,16 +396,17 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
 }  // namespace
 
 void ReadComponentRes(std::string_view FormText, TComponent& Root) {
-  std::unique_ptr<TStoredObject> Form = TFormParser(FormText).ParseForm();
-  if (Form->ClassName != Root.ClassName()) {
-    FormError(Form->Line, Format(SFormUnknownClass, {Form->ClassName, Root.ClassName()}));
+  TStoredForm Form = TFormParser(FormText).ParseForm();
+  TStoredObject& Stored = Form.Objects.front();
+  if (Stored.ClassName != Root.ClassName()) {
+    FormError(Stored.Line, Format(SFormUnknownClass, {Stored.ClassName, Root.ClassName()}));
   }
-  Root.SetName(std::string(Form->Name));
-  std::vector<TCreated> Created{{Form.get(), &Root}};
-  CreateComponents(*Form, Root, Created);
-  for (const TCreated& Entry : Created) {
-    for (const TStoredProperty& Property : Entry.Stored->Properties) {
-      ApplyProperty(*Entry.Component, Property);
+  Root.SetName(std::string(Stored.Name));
+  Stored.Component = &Root;
+  CreateComponents(Form, Root);
+  for (const TStoredObject& Object : Form.Objects) {
+    for (size_t P = Object.FirstProperty; P != kNone; P = Form.Properties[P].Next) {
+      ApplyProperty(*Object.Component, Form.Properties[P]);
     }
   }
 }

@@ -15,6 +15,8 @@
 namespace quorlin::form_test {
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -98,6 +100,49 @@ TEST_F(StoredFormTest, ReadAppliesPropertiesInStoredOrderAfterCreatingEveryCompo
   EXPECT_EQ(Form.Gadget1->Level, 2);  // the later setting wins
   // Widget1 comes later in the form but existed before any property of Gadget1 was set.
   EXPECT_TRUE(Form.Gadget1->SawWidgetWhenSet);
+}
+
+TEST_F(StoredFormTest, ReadAppliesEachObjectsPropertiesBeforeThoseOfTheObjectsItContains) {
+  // Properties may stand before and after a nested object; all of an object's own settings
+  // come first, in stored order, then those of the objects it contains.
+  TTestForm Form;
+  ReadComponentRes(
+      "object Form1: TTestForm\n"
+      "  object Gadget1: TGadget\n"
+      "    Level = 1\n"
+      "    object Widget1: TWidget\n"
+      "      Size = 2\n"
+      "      Label = 'w'\n"
+      "    end\n"
+      "    Title = 'after'\n"
+      "    Level = 3\n"
+      "  end\n"
+      "  Tag = 4\n"
+      "end\n",
+      Form);
+  EXPECT_EQ(SetterLog,
+            (std::vector<std::string>{"Gadget1.Level=1", "Gadget1.Title=after", "Gadget1.Level=3",
+                                      "Widget1.Size=2", "Widget1.Label=w"}));
+  EXPECT_EQ(Form.GetTag(), 4);
+  ASSERT_NE(Form.Gadget1, nullptr);
+  EXPECT_EQ(Form.Gadget1->Level, 3);
+}
+
+TEST_F(StoredFormTest, ReadAcceptsEveryLineEnd) {
+  // LF CR is two line ends around an empty line.
+  for (std::string_view End : {"\n", "\r\n", "\r", "\n\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(End)));
+    std::string Text;
+    for (std::string_view Line : {"object Form1: TTestForm", "  object Gadget1: TGadget",
+                                  "    Title = 'a'#13'b'''", "    Level = 8", "  end", "end"}) {
+      Text.append(Line).append(End);
+    }
+    TTestForm Form;
+    ReadComponentRes(Text, Form);
+    ASSERT_NE(Form.Gadget1, nullptr);
+    EXPECT_EQ(Form.Gadget1->Title, "a\rb'");
+    EXPECT_EQ(Form.Gadget1->Level, 8);
+  }
 }
 
 TEST_F(StoredFormTest, ReadParsesTheWholeTextBeforeCreatingAnything) {
@@ -423,6 +468,15 @@ const TRefusedCase RefusedCases[] = {
     {"text after a value",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Level = 6 7\n  end\nend\n", 3, ""},
     {"text after end", "object Form1: TTestForm\nend now\n", 2, ""},
+    // Lines are counted at every kind of line end, blank lines included.
+    {"lone CR line ends", "object Form1: TTestForm\r  Colour = 3\rend\r", 2, "Colour"},
+    {"LF CR line ends", "object Form1: TTestForm\n\r  Colour = 3\n\rend\n\r", 3, "Colour"},
+    {"blank lines", "object Form1: TTestForm\r\n\r\n \t\r\n  Colour = 3\r\nend\r\n", 4, "Colour"},
+    {"quote cut by a lone CR",
+     "object Form1: TTestForm\r  object Gadget1: TGadget\r    Title = 'abc\r'\r  end\rend\r", 3,
+     "quote"},
+    {"NUL inside a line", "object Form1: TTestForm\n  Tag = 1\0\nend\n"sv, 2, "end of line"},
+    {"NUL after object", "object Form1: TTestForm\n  object\0\nend\n"sv, 2, "component name"},
     {"number for a defined value",
      "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = 5\n  end\nend\n", 3, "Notes"},
     {"name for a defined value",

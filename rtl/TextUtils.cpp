@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "quorlin/rtl/TextUtils.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quorlin {
@@ -81,7 +83,8 @@ char LowerAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<c
 bool SameText(std::string_view A, std::string_view B) noexcept {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I) {
-    if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;
+    // Names are mostly written in the same case: the case is looked at only where they differ.
+    if (A[I] != B[I] && LowerAscii(A[I]) != LowerAscii(B[I])) return false;
   }
   return true;
 }
@@ -125,8 +128,24 @@ TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept {
 }
 
 size_t Utf16Length(std::string_view S) noexcept {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t Units = 0;
   for (size_t I = 0; I < S.size();) {
+    // ASCII, one byte and one unit a character, is passed eight characters at a time.
+    if (S.size() - I >= 8) {
+      uint64_t Word;
+      std::memcpy(&Word, S.data() + I, sizeof Word);
+      if ((Word & kHighBits) == 0) {
+        Units += 8;
+        I += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(S[I]) < 0x80) {
+      ++Units;
+      ++I;
+      continue;
+    }
     const TUtf16Step Step = Utf16StepAt(S, I);
     Units += Step.Units;
     I += Step.Bytes;

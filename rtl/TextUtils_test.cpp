@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/ShortWords.h"
+
 namespace quorlin {
 namespace {
 
@@ -123,35 +125,29 @@ std::string ReplaceByScanning(std::string_view S, std::string_view Old, std::str
 }
 
 TEST(TextSearchTest, AgreesWithLeftToRightScanningOnEveryShortText) {
-  // Every text of up to 10 letters and every pattern of up to 4 letters over {a, b}: this
-  // covers every way a pattern can overlap itself and the text.
-  auto Word = [](unsigned Bits, unsigned Length) {
-    std::string W;
-    for (unsigned I = 0; I < Length; ++I) W.push_back((Bits >> I) & 1u ? 'b' : 'a');
-    return W;
-  };
-  int Mismatches = 0;
-  for (unsigned PatternLength = 1; PatternLength <= 4; ++PatternLength) {
-    for (unsigned P = 0; P < (1u << PatternLength); ++P) {
-      const std::string Pattern = Word(P, PatternLength);
-      for (unsigned Length = 0; Length <= 10; ++Length) {
-        for (unsigned T = 0; T < (1u << Length); ++T) {
-          const std::string Text = Word(T, Length);
-          const std::string Expected = ReplaceByScanning(Text, Pattern, "<>");
-          if (StringReplace(Text, Pattern, "<>") != Expected && ++Mismatches <= 5) {
+  int Reported = 0;
+  const int Mismatches = quorlin_test::CountShortWordMismatches(
+      [&](const std::string& Pattern, const std::string& Text) {
+        bool Agrees = true;
+        const std::string Expected = ReplaceByScanning(Text, Pattern, "<>");
+        if (StringReplace(Text, Pattern, "<>") != Expected) {
+          Agrees = false;
+          if (++Reported <= 5) {
             ADD_FAILURE() << "\"" << Pattern << "\" in \"" << Text << "\": expected \"" << Expected
                           << "\", got \"" << StringReplace(Text, Pattern, "<>") << "\"";
           }
-          // The first occurrence.
-          const size_t First = Text.find(Pattern);
-          if (FindText(Text, Pattern) != First && ++Mismatches <= 5) {
+        }
+        // The first occurrence.
+        const size_t First = Text.find(Pattern);
+        if (FindText(Text, Pattern) != First) {
+          Agrees = false;
+          if (++Reported <= 5) {
             ADD_FAILURE() << "FindText(\"" << Text << "\", \"" << Pattern << "\") gave "
                           << FindText(Text, Pattern);
           }
         }
-      }
-    }
-  }
+        return Agrees;
+      });
   EXPECT_EQ(Mismatches, 0);
 }
 
@@ -247,6 +243,14 @@ constexpr TUtf16Case Utf16Cases[] = {
     {"\xF0\x9F\x98\xC3\xA9", 4, "four-byte sequence cut by a two-byte one"},
     {"\xC3\xC3\xA9", 2, "lead byte followed by a whole sequence"},
     {"\x80\xF0\x9F\x98\x80\x80", 4, "stray bytes around a four-byte sequence"},
+    // Longer texts, whose ASCII is counted eight bytes at a time: sequences and stray bytes
+    // inside, across and between such runs of eight.
+    {"0123456789abcdefXYZ", 19, "ASCII over two runs of eight and a rest"},
+    {"0123456\xC3\xA9", 8, "a two-byte sequence across the end of the first eight bytes"},
+    {"0123456\xF0\x9F\x98\x80ghijklmn", 17, "a four-byte sequence across a run's end"},
+    {"01234567\xE2\x82\xACghijklmn", 17, "a three-byte sequence between two runs"},
+    {"0123456789abcde\x80", 16, "a stray byte at the end of the second eight bytes"},
+    {"\xC3\xA9ghijklmnopqrstuv\xF0\x9F\x98", 20, "a sequence, a run, a cut sequence"},
 };
 
 TEST(Utf16LengthTest, CountsUtf16CodeUnits) {

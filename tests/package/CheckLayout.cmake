@@ -59,12 +59,14 @@ foreach(Header IdNetworkCalculator.h Version.h netcalc/IdNetworkCalculator.h
     string(APPEND Failures "missing header: ${Include}/${Header}\n")
   endif()
 endforeach()
+set(Internal Console BufferedConsole ParamStr CommandLine Process ShowException Utf16 CodePage
+  LargeMemory StoredFormRules)
+list(JOIN Internal "|" Internal)
 foreach(Header IN LISTS Headers)
   if(NOT Header MATCHES "^${Include}/((rtl|netcalc)/)?[A-Za-z0-9]+\\.h$")
     string(APPEND Failures "not a header of ours in its place: ${Header}\n")
-  elseif(Header MATCHES "_test|Posix|Windows" OR Header MATCHES
-         "/(Console|BufferedConsole|ParamStr|CommandLine|Process|ShowException|Utf16|CodePage|LargeMemory)\\.h$")
-    string(APPEND Failures "a header only the program uses: ${Header}\n")
+  elseif(Header MATCHES "_test|Posix|Windows" OR Header MATCHES "/(${Internal})\\.h$")
+    string(APPEND Failures "a header only the program or the platform layer uses: ${Header}\n")
   endif()
 endforeach()
 
