@@ -37,14 +37,14 @@ install(TARGETS quorlin_rtl quorlin_netcalc EXPORT quorlinTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The headers of both layers, without tests and without what only the program uses or only the
-# platform layer itself: the console, the parameters, command line and process facts, the
-# report of an unhandled error, text in UTF-16 and code pages, large memory blocks from the
-# system, the rules the stored-form reader and writer share, and the parts for one operating
-# system. No header of netcalc needs those; the
-# package tests compile every installed header with only the installed ones at hand.
+# platform layer itself: the console and its output buffer, the parameters, command line and
+# process facts, the report of an unhandled error, text in UTF-16 and code pages, large memory
+# blocks from the system, the rules the stored-form reader and writer share, and the parts for
+# one operating system. No header of netcalc needs those; the package tests compile every
+# installed header with only the installed ones at hand.
 set(QUORLIN_PROGRAM_HEADERS
-  Console.h ParamStr.h CommandLine.h Process.h ShowException.h Utf16.h CodePage.h LargeMemory.h
-  StoredFormRules.h)
+  Console.h BufferedConsole.h ParamStr.h CommandLine.h Process.h ShowException.h Utf16.h CodePage.h
+  LargeMemory.h StoredFormRules.h)
 set(QUORLIN_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quorlin)
 set(Excluded PATTERN "*_test*" EXCLUDE PATTERN "*Posix*" EXCLUDE PATTERN "*Windows*" EXCLUDE)
 foreach(Header IN LISTS QUORLIN_PROGRAM_HEADERS)

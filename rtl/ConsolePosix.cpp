@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The console on a POSIX system: the standard handles are file descriptors 0, 1 and 2, written
-// and read with write(2) and read(2) directly. Error codes are errno values.
+// and read with write(2) and read(2) directly. Error codes are errno values. Output is line by
+// line on a terminal (isatty) and in blocks otherwise, as TBufferedConsole buffers it.
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
 
-#include "quorlin/rtl/Console.h"
+#include "quorlin/rtl/BufferedConsole.h"
 #include "quorlin/rtl/Exceptions.h"
 
 namespace quorlin {
@@ -18,27 +18,23 @@ namespace {
 constexpr int kOutputUnusable = 105;
 constexpr char kCtrlZ = 0x1A;
 
-class TPosixConsole final : public TConsole {
+class TPosixConsole final : public TBufferedConsole {
  public:
   TPosixConsole(int InputFd, int OutputFd, int ErrorFd) noexcept
-      : FInputFd(InputFd), FOutputFd(OutputFd), FErrorFd(ErrorFd), FLineByLine(isatty(OutputFd)) {}
+      : TBufferedConsole(isatty(OutputFd) != 0),
+        FInputFd(InputFd),
+        FOutputFd(OutputFd),
+        FErrorFd(ErrorFd) {}
 
-  void Writeln(std::string_view Line) override;
-  void Flush() override;
   void Readln() override;
   void WriteError(std::string_view Text) noexcept override;
 
  private:
-  static constexpr size_t kBufferSize = 4096;
-
-  void WriteAll(const char* Data, size_t Size);
+  void WriteAll(const char* Data, size_t Size) override;
 
   int FInputFd;
   int FOutputFd;
   int FErrorFd;
-  bool FLineByLine;  // output goes out line by line on a terminal, in blocks otherwise
-  size_t FBuffered = 0;
-  char FBuffer[kBufferSize];
 };
 
 void TPosixConsole::WriteAll(const char* Data, size_t Size) {
@@ -56,31 +52,6 @@ void TPosixConsole::WriteAll(const char* Data, size_t Size) {
     Data += Written;
     Size -= static_cast<size_t>(Written);
   }
-}
-
-void TPosixConsole::Writeln(std::string_view Line) {
-  // Text goes out a full block at a time, so a failure shows at the line that completes a
-  // block; a line longer than the buffer goes out in several blocks.
-  auto Append = [this](const char* Data, size_t Size) {
-    while (Size > 0) {
-      size_t Room = kBufferSize - FBuffered;
-      size_t Part = Size < Room ? Size : Room;
-      std::memcpy(FBuffer + FBuffered, Data, Part);
-      FBuffered += Part;
-      Data += Part;
-      Size -= Part;
-      if (FBuffered == kBufferSize) Flush();
-    }
-  };
-  Append(Line.data(), Line.size());
-  Append("\r\n", 2);
-  if (FLineByLine) Flush();
-}
-
-void TPosixConsole::Flush() {
-  size_t Size = FBuffered;
-  FBuffered = 0;  // what failed to go out is not tried again
-  WriteAll(FBuffer, Size);
 }
 
 void TPosixConsole::Readln() {

@@ -4,9 +4,9 @@
 // whose error codes are errno values.
 #include "quorlin/rtl/ConsoleWindows.h"
 
-#include <cstring>
 #include <string>
 
+#include "quorlin/rtl/BufferedConsole.h"
 #include "quorlin/rtl/CodePage.h"
 #include "quorlin/rtl/Exceptions.h"
 
@@ -26,41 +26,41 @@ UINT CodePageFor(TWin32ConsoleApi& System, HANDLE Handle) {
                                                         : System.GetACP();
 }
 
-class TWindowsConsole final : public TConsole {
+class TWindowsConsole final : public TBufferedConsole {
  public:
+  // Asks System for the three standard handles, in the order input, output, error.
   explicit TWindowsConsole(TWin32ConsoleApi& System)
-      : FSystem(System),
-        FInput(System.GetStdHandle(STD_INPUT_HANDLE)),
-        FOutput(System.GetStdHandle(STD_OUTPUT_HANDLE)),
-        FError(System.GetStdHandle(STD_ERROR_HANDLE)),
-        FLineByLine(!IsMissing(FOutput) && System.IsConsole(FOutput)),
-        FOutputCodePage(CodePageFor(System, FOutput)),
-        FErrorCodePage(CodePageFor(System, FError)) {}
+      : TWindowsConsole{System, System.GetStdHandle(STD_INPUT_HANDLE),
+                        System.GetStdHandle(STD_OUTPUT_HANDLE),
+                        System.GetStdHandle(STD_ERROR_HANDLE)} {}
 
+  // Converts Line to the output's code page first.
   void Writeln(std::string_view Line) override;
-  void Flush() override;
   void Readln() override;
   void WriteError(std::string_view Text) noexcept override;
 
  private:
-  static constexpr size_t kBufferSize = 4096;
+  TWindowsConsole(TWin32ConsoleApi& System, HANDLE Input, HANDLE Output, HANDLE Error)
+      : TBufferedConsole(!IsMissing(Output) && System.IsConsole(Output)),
+        FSystem(System),
+        FInput(Input),
+        FOutput(Output),
+        FError(Error),
+        FOutputCodePage(CodePageFor(System, Output)),
+        FErrorCodePage(CodePageFor(System, Error)) {}
 
-  void Append(const char* Data, size_t Size);
-  void WriteAll(const char* Data, size_t Size);
+  void WriteAll(const char* Data, size_t Size) override;
 
   TWin32ConsoleApi& FSystem;
   HANDLE FInput;
   HANDLE FOutput;
   HANDLE FError;
-  bool FLineByLine;  // output goes out line by line on a console, in blocks otherwise
   UINT FOutputCodePage;
   UINT FErrorCodePage;
-  size_t FBuffered = 0;
-  char FBuffer[kBufferSize];
 };
 
 void TWindowsConsole::WriteAll(const char* Data, size_t Size) {
-  if (Size > 0 && IsMissing(FOutput)) throw EInOutError(kOutputUnusable);
+  if (IsMissing(FOutput)) throw EInOutError(kOutputUnusable);
   while (Size > 0) {
     DWORD Done = 0;
     DWORD Error = 0;
@@ -74,30 +74,8 @@ void TWindowsConsole::WriteAll(const char* Data, size_t Size) {
   }
 }
 
-void TWindowsConsole::Append(const char* Data, size_t Size) {
-  // Text goes out a full block at a time, so a failure shows at the line that completes a
-  // block; a line longer than the buffer goes out in several blocks.
-  while (Size > 0) {
-    size_t Part = std::min(Size, kBufferSize - FBuffered);
-    std::memcpy(FBuffer + FBuffered, Data, Part);
-    FBuffered += Part;
-    Data += Part;
-    Size -= Part;
-    if (FBuffered == kBufferSize) Flush();
-  }
-}
-
 void TWindowsConsole::Writeln(std::string_view Line) {
-  std::string Text = Utf8ToCodePage(Line, FOutputCodePage);
-  Append(Text.data(), Text.size());
-  Append("\r\n", 2);
-  if (FLineByLine) Flush();
-}
-
-void TWindowsConsole::Flush() {
-  size_t Size = FBuffered;
-  FBuffered = 0;  // what failed to go out is not tried again
-  WriteAll(FBuffer, Size);
+  TBufferedConsole::Writeln(Utf8ToCodePage(Line, FOutputCodePage));
 }
 
 void TWindowsConsole::Readln() {

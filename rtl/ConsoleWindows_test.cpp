@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "quorlin/rtl/Exceptions.h"
+#include "tests/support/InOutErrorCode.h"
 
 namespace quorlin {
 namespace {
@@ -91,17 +92,6 @@ class TFakeSystem final : public TWin32ConsoleApi {
     return All;
   }
 };
-
-// The EInOutError code of Action, or -1 when it raises none.
-template <class F>
-int ErrorCodeOf(F Action) {
-  try {
-    Action();
-  } catch (const EInOutError& E) {
-    return E.ErrorCode();
-  }
-  return -1;
-}
 
 constexpr char kEAcute[] = "\xC3\xA9";
 constexpr char kOmega[] = "\xCE\xA9";

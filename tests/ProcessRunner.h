@@ -79,7 +79,8 @@ std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result);
 // A generous bound for a whole run; the program is slower under sanitizers and wine.
 inline constexpr std::chrono::milliseconds kRunTimeout{10000};
 
-// The running child, its handles and what it wrote so far; one implementation per system.
+// The running child, its handles and what it wrote so far (ProcessRunnerChild.h); one
+// implementation per system.
 class TChildProcess;
 
 // One running child. Not copyable; the destructor kills and reaps a child still running.

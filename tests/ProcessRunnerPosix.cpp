@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The process runner on POSIX systems: fork and execv, pipes, /dev/null, /dev/full and
-// pseudo-terminals, polled with poll(2).
+// pseudo-terminals, polled with poll(2). What each kind of standard handle is made of, and the
+// waiting, are in ProcessRunnerChild.h and ProcessRunner.cpp.
 #include "tests/ProcessRunner.h"
 
 #include <algorithm>
@@ -17,40 +18,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/ProcessRunnerChild.h"
+
 namespace quorlin_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A file descriptor that closes itself, so that no path, error or not, leaves one open.
-class TFd {
- public:
-  TFd() = default;
-  explicit TFd(int Fd) noexcept : FFd(Fd) {}
-  TFd(TFd&& Other) noexcept : FFd(Other.Release()) {}
-  TFd& operator=(TFd&& Other) noexcept {
-    Reset(Other.Release());
-    return *this;
-  }
-  ~TFd() { Reset(); }
-
-  int Get() const noexcept { return FFd; }
-  bool IsOpen() const noexcept { return FFd >= 0; }
-  // Gives the descriptor up without closing it.
-  int Release() noexcept {
-    int Fd = FFd;
-    FFd = -1;
-    return Fd;
-  }
-  // Closes the descriptor held, if any, and holds Fd instead.
-  void Reset(int Fd = -1) noexcept {
-    if (FFd >= 0) close(FFd);
-    FFd = Fd;
-  }
-
- private:
-  int FFd = -1;
+struct TFdTraits {
+  using TValue = int;
+  static constexpr int kNone = -1;
+  static void Close(int Fd) noexcept { close(Fd); }
 };
+// A file descriptor that closes itself.
+using TFd = TOwned<TFdTraits>;
+using TPipe = TPipeEnds<TFd>;
 
 [[noreturn]] void Fail(const char* What) {
   throw std::runtime_error(std::string(What) + ": " + std::strerror(errno));
@@ -67,54 +47,65 @@ TFd AboveStandardHandles(int Fd, const char* What) {
   return TFd(Moved);
 }
 
-struct TPipe {
-  TFd Read;
-  TFd Write;
-};
-
-TPipe MakePipe() {
-  int Fds[2];
-  if (pipe2(Fds, O_CLOEXEC) != 0) Fail("pipe2");
-  TFd Read(Fds[0]);
-  TFd Write(Fds[1]);
-  return {AboveStandardHandles(Read.Release(), "pipe2"),
-          AboveStandardHandles(Write.Release(), "pipe2")};
-}
-
 TFd OpenCloexec(const char* Path, int Flags) {
   return AboveStandardHandles(open(Path, Flags | O_CLOEXEC), "open");
 }
 
-struct TTerminal {
-  TFd Master;
-  TFd Slave;
+// The calls that MakeChildHandles and TSystemChild make on this system.
+struct TPosixSystem {
+  using THandle = TFd;
+  static constexpr const char* kNullDevice = "/dev/null";
+  static constexpr const char* kFullDevice = "/dev/full";
+
+  // Every pipe has room for 64 KiB, more than a test writes ahead.
+  static TPipe MakePipe(size_t /*Holding*/) {
+    int Fds[2];
+    if (pipe2(Fds, O_CLOEXEC) != 0) Fail("pipe2");
+    TFd Read(Fds[0]);
+    TFd Write(Fds[1]);
+    return {AboveStandardHandles(Read.Release(), "pipe2"),
+            AboveStandardHandles(Write.Release(), "pipe2")};
+  }
+
+  static TFd OpenForReading(const std::string& Path) { return OpenCloexec(Path.c_str(), O_RDONLY); }
+  static TFd OpenForWriting(const std::string& Path) { return OpenCloexec(Path.c_str(), O_WRONLY); }
+  static TFd Duplicate(const TFd& Fd) {
+    return AboveStandardHandles(fcntl(Fd.Get(), F_DUPFD_CLOEXEC, 3), "fcntl");
+  }
+
+  // A pseudo-terminal whose slave side passes bytes through unchanged.
+  static TTerminalEnds<TFd> OpenTerminal() {
+    TFd Master =
+        AboveStandardHandles(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal");
+    char Name[128];
+    if (grantpt(Master.Get()) != 0 || unlockpt(Master.Get()) != 0 ||
+        ptsname_r(Master.Get(), Name, sizeof Name) != 0) {
+      Fail("pseudo-terminal");
+    }
+    TFd Slave =
+        AboveStandardHandles(open(Name, O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal slave");
+    termios Mode;
+    if (tcgetattr(Slave.Get(), &Mode) != 0) Fail("pseudo-terminal slave");
+    cfmakeraw(&Mode);
+    if (tcsetattr(Slave.Get(), TCSANOW, &Mode) != 0) Fail("pseudo-terminal slave");
+    return {std::move(Master), std::move(Slave)};
+  }
+
+  static void WriteFully(const TFd& Fd, std::string_view Bytes) {
+    while (!Bytes.empty()) {
+      ssize_t Written = write(Fd.Get(), Bytes.data(), Bytes.size());
+      if (Written < 0 && errno == EINTR) continue;
+      if (Written <= 0) return;  // the reader has gone
+      Bytes.remove_prefix(static_cast<size_t>(Written));
+    }
+  }
+
+  static size_t UnreadBytes(const TFd& Fd) {
+    int Pending = 0;
+    if (ioctl(Fd.Get(), FIONREAD, &Pending) != 0) Fail("ioctl(FIONREAD)");
+    return static_cast<size_t>(Pending);
+  }
 };
-
-// A pseudo-terminal whose slave side passes bytes through unchanged.
-TTerminal OpenTerminal() {
-  TFd Master = AboveStandardHandles(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal");
-  char Name[128];
-  if (grantpt(Master.Get()) != 0 || unlockpt(Master.Get()) != 0 ||
-      ptsname_r(Master.Get(), Name, sizeof Name) != 0) {
-    Fail("pseudo-terminal");
-  }
-  TFd Slave =
-      AboveStandardHandles(open(Name, O_RDWR | O_NOCTTY | O_CLOEXEC), "pseudo-terminal slave");
-  termios Mode;
-  if (tcgetattr(Slave.Get(), &Mode) != 0) Fail("pseudo-terminal slave");
-  cfmakeraw(&Mode);
-  if (tcsetattr(Slave.Get(), TCSANOW, &Mode) != 0) Fail("pseudo-terminal slave");
-  return {std::move(Master), std::move(Slave)};
-}
-
-void WriteFully(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    ssize_t Written = write(Fd, Bytes.data(), Bytes.size());
-    if (Written < 0 && errno == EINTR) continue;
-    if (Written <= 0) return;  // the reader has gone
-    Bytes.remove_prefix(static_cast<size_t>(Written));
-  }
-}
 
 // The runner writes to pipes whose reader may have ended; that must not end the tests.
 void IgnoreSigpipeOnce() {
@@ -149,37 +140,25 @@ void IgnoreSigpipeOnce() {
   _exit(127);
 }
 
-}  // namespace
-
-class TChildProcess {
+// A child started with fork and execv, reaped with waitpid.
+class TPosixChild final : public TSystemChild<TPosixSystem> {
  public:
-  TChildProcess(const std::string& Binary, const std::vector<std::string>& Args, const TStdin& In,
-                TStdout Out);
-  ~TChildProcess();
-
-  bool StillRunningAfter(std::chrono::milliseconds Period);
-  const std::string& OutSoFar() const { return FResult.Out; }
-  void WriteStdin(std::string_view Bytes);
-  void CloseStdin();
-  size_t UnreadStdinBytes() const;
-  TRunResult Wait(std::chrono::milliseconds Timeout);
+  TPosixChild(const std::string& Binary, const std::vector<std::string>& Args, const TStdin& In,
+              TStdout Out);
+  ~TPosixChild() override;
 
  private:
-  void Pump(std::chrono::steady_clock::time_point Deadline, bool UntilExit);
+  void Pump(Clock::time_point Deadline, bool UntilExit) override;
+  bool Ended() override { return Reap(/*Block=*/false); }
+  void KillAndWait() override;
   bool Reap(bool Block);
-  void KillAndReap();
 
   int FPid = -1;
   bool FReaped = false;
-  TFd FStdinWrite;  // OpenPipe: the test's writing end
-  TFd FStdinRead;   // Bytes: a copy of the reading end, kept to count unread bytes
-  TFd FOutRead;
-  TFd FErrRead;
-  TRunResult FResult;
 };
 
-TChildProcess::TChildProcess(const std::string& Binary, const std::vector<std::string>& Args,
-                             const TStdin& In, TStdout Out) {
+TPosixChild::TPosixChild(const std::string& Binary, const std::vector<std::string>& Args,
+                         const TStdin& In, TStdout Out) {
   IgnoreSigpipeOnce();
 
   std::vector<std::string> ArgvText;
@@ -190,85 +169,25 @@ TChildProcess::TChildProcess(const std::string& Binary, const std::vector<std::s
   for (std::string& Arg : ArgvText) Argv.push_back(Arg.data());
   Argv.push_back(nullptr);
 
-  TFd ChildIn;  // stays closed for a closed standard input
-  switch (In.Kind) {
-    case TStdin::TKind::DevNull:
-      ChildIn = OpenCloexec("/dev/null", O_RDONLY);
-      break;
-    case TStdin::TKind::Bytes: {
-      TPipe Pipe = MakePipe();
-      WriteFully(Pipe.Write.Get(), In.Data);
-      Pipe.Write.Reset();
-      FStdinRead = AboveStandardHandles(fcntl(Pipe.Read.Get(), F_DUPFD_CLOEXEC, 3), "fcntl");
-      ChildIn = std::move(Pipe.Read);
-      break;
-    }
-    case TStdin::TKind::OpenPipe: {
-      TPipe Pipe = MakePipe();
-      ChildIn = std::move(Pipe.Read);
-      FStdinWrite = std::move(Pipe.Write);
-      break;
-    }
-    case TStdin::TKind::Closed:
-      break;
-    case TStdin::TKind::Path:
-      ChildIn = OpenCloexec(In.Data.c_str(), O_RDONLY);
-      break;
-  }
-
-  TFd ChildOut;  // stays closed for a closed standard output
-  switch (Out) {
-    case TStdout::Capture: {
-      TPipe Pipe = MakePipe();
-      FOutRead = std::move(Pipe.Read);
-      ChildOut = std::move(Pipe.Write);
-      break;
-    }
-    case TStdout::Closed:
-      break;
-    case TStdout::ReadOnly:
-      ChildOut = OpenCloexec("/dev/null", O_RDONLY);
-      break;
-    case TStdout::DevFull:
-      ChildOut = OpenCloexec("/dev/full", O_WRONLY);
-      break;
-    case TStdout::BrokenPipe: {
-      TPipe Pipe = MakePipe();
-      ChildOut = std::move(Pipe.Write);
-      break;  // the reading end closes with Pipe
-    }
-    case TStdout::Terminal: {
-      TTerminal Terminal = OpenTerminal();
-      FOutRead = std::move(Terminal.Master);  // reads fail with EIO once the child's side closes
-      ChildOut = std::move(Terminal.Slave);
-      break;
-    }
-    case TStdout::HungUpTerminal: {
-      TTerminal Terminal = OpenTerminal();
-      ChildOut = std::move(Terminal.Slave);
-      break;  // the master closes with Terminal, which hangs the terminal up
-    }
-  }
-
-  TPipe Err = MakePipe();
-  FErrRead = std::move(Err.Read);
+  TChildHandles<TFd> Handles = MakeChildHandles<TPosixSystem>(In, Out);
+  FKept = std::move(Handles.Kept);
 
   FPid = fork();
   if (FPid == 0) {
-    ExecChild(Binary.c_str(), Argv.data(), ChildIn.Get(), ChildOut.Get(), Err.Write.Get());
+    ExecChild(Binary.c_str(), Argv.data(), Handles.In.Get(), Handles.Out.Get(), Handles.Err.Get());
   }
   if (FPid < 0) {
     FReaped = true;
     Fail("fork");
   }
-  // The child's ends close here, with ChildIn, ChildOut and Err.
+  // The child's ends close here, with Handles.
 }
 
-TChildProcess::~TChildProcess() {
-  if (!FReaped) KillAndReap();
+TPosixChild::~TPosixChild() {
+  if (!FReaped) KillAndWait();
 }
 
-bool TChildProcess::Reap(bool Block) {
+bool TPosixChild::Reap(bool Block) {
   if (FReaped) return true;
   int Status = 0;
   pid_t Got;
@@ -286,17 +205,17 @@ bool TChildProcess::Reap(bool Block) {
   return true;
 }
 
-void TChildProcess::KillAndReap() {
+void TPosixChild::KillAndWait() {
   kill(FPid, SIGKILL);
-  Reap(true);
+  Reap(/*Block=*/true);
 }
 
-void TChildProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
+void TPosixChild::Pump(Clock::time_point Deadline, bool UntilExit) {
   // Reaping is checked between polls, so a short poll slice keeps a finished child from
   // waiting out the whole deadline when its pipes are already at their end.
   constexpr std::chrono::milliseconds kSlice{20};
   for (;;) {
-    bool PipesDone = !FOutRead.IsOpen() && !FErrRead.IsOpen();
+    bool PipesDone = !FKept.OutRead.IsOpen() && !FKept.ErrRead.IsOpen();
     if (UntilExit && PipesDone && Reap(false)) return;
     auto Now = Clock::now();
     if (Now >= Deadline) return;
@@ -307,15 +226,15 @@ void TChildProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
     std::string* Sinks[2];
     TFd* Owners[2];
     nfds_t Count = 0;
-    if (FOutRead.IsOpen()) {
-      Fds[Count] = {FOutRead.Get(), POLLIN, 0};
+    if (FKept.OutRead.IsOpen()) {
+      Fds[Count] = {FKept.OutRead.Get(), POLLIN, 0};
       Sinks[Count] = &FResult.Out;
-      Owners[Count++] = &FOutRead;
+      Owners[Count++] = &FKept.OutRead;
     }
-    if (FErrRead.IsOpen()) {
-      Fds[Count] = {FErrRead.Get(), POLLIN, 0};
+    if (FKept.ErrRead.IsOpen()) {
+      Fds[Count] = {FKept.ErrRead.Get(), POLLIN, 0};
       Sinks[Count] = &FResult.Err;
-      Owners[Count++] = &FErrRead;
+      Owners[Count++] = &FKept.ErrRead;
     }
     int Ready = poll(Count > 0 ? Fds : nullptr, Count, TimeoutMs);
     if (Ready < 0) {
@@ -335,42 +254,18 @@ void TChildProcess::Pump(Clock::time_point Deadline, bool UntilExit) {
   }
 }
 
-bool TChildProcess::StillRunningAfter(std::chrono::milliseconds Period) {
-  Pump(Clock::now() + Period, /*UntilExit=*/false);
-  return !Reap(false);
-}
+}  // namespace
 
-void TChildProcess::WriteStdin(std::string_view Bytes) {
-  if (!FStdinWrite.IsOpen()) throw std::logic_error("WriteStdin: no open standard input pipe");
-  WriteFully(FStdinWrite.Get(), Bytes);
-}
-
-void TChildProcess::CloseStdin() { FStdinWrite.Reset(); }
-
-size_t TChildProcess::UnreadStdinBytes() const {
-  if (!FStdinRead.IsOpen()) {
-    throw std::logic_error("UnreadStdinBytes: standard input was no byte pipe");
-  }
-  int Pending = 0;
-  if (ioctl(FStdinRead.Get(), FIONREAD, &Pending) != 0) Fail("ioctl(FIONREAD)");
-  return static_cast<size_t>(Pending);
-}
-
-TRunResult TChildProcess::Wait(std::chrono::milliseconds Timeout) {
-  Pump(Clock::now() + Timeout, /*UntilExit=*/true);
-  if (!FReaped) {
-    FResult.TimedOut = true;
-    KillAndReap();
-    // A killed child leaves its pipes at their end; take what it wrote before.
-    Pump(Clock::now() + std::chrono::milliseconds(1000), /*UntilExit=*/true);
-  }
-  return FResult;
+std::unique_ptr<TChildProcess> StartChild(const std::string& Binary,
+                                          const std::vector<std::string>& Args, const TStdin& In,
+                                          TStdout Out) {
+  return std::make_unique<TPosixChild>(Binary, Args, In, Out);
 }
 
 bool CanProvide(TStdout Out) {
   if (Out != TStdout::Terminal && Out != TStdout::HungUpTerminal) return true;
   try {
-    OpenTerminal();  // and closed again at once
+    TPosixSystem::OpenTerminal();  // and closed again at once
     return true;
   } catch (const std::runtime_error&) {
     return false;
@@ -378,18 +273,5 @@ bool CanProvide(TStdout Out) {
 }
 
 bool CanPass(const std::vector<std::string>&) { return true; }
-
-TProcess::TProcess(const std::string& Binary, const std::vector<std::string>& Args,
-                   const TStdin& In, TStdout Out)
-    : FChild(std::make_unique<TChildProcess>(Binary, Args, In, Out)) {}
-TProcess::~TProcess() = default;
-bool TProcess::StillRunningAfter(std::chrono::milliseconds Period) {
-  return FChild->StillRunningAfter(Period);
-}
-const std::string& TProcess::OutSoFar() const { return FChild->OutSoFar(); }
-void TProcess::WriteStdin(std::string_view Bytes) { FChild->WriteStdin(Bytes); }
-void TProcess::CloseStdin() { FChild->CloseStdin(); }
-size_t TProcess::UnreadStdinBytes() const { return FChild->UnreadStdinBytes(); }
-TRunResult TProcess::Wait(std::chrono::milliseconds Timeout) { return FChild->Wait(Timeout); }
 
 }  // namespace quorlin_test

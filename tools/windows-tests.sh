@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
+[[ $build == /* ]] || build=$PWD/$build  # the wine prefix below lies inside it, wherever it is
 start=$SECONDS
 phase=$SECONDS
 # took <what>: how long the phase that ends here took.
@@ -53,7 +54,7 @@ echo "== Windows: the suite under wine"
 # A prefix of its own inside the build folder, no display and a fixed locale (so the ANSI code
 # page is 1252), and one wine server kept for the whole run: each test then starts in about
 # 80 ms instead of seconds.
-export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
 wineserver -p

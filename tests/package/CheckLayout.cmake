@@ -59,8 +59,9 @@ foreach(Header IdNetworkCalculator.h Version.h netcalc/IdNetworkCalculator.h
     string(APPEND Failures "missing header: ${Include}/${Header}\n")
   endif()
 endforeach()
-set(Internal
-  "Console|ParamStr|CommandLine|Process|ShowException|Utf16|CodePage|LargeMemory|StoredFormRules")
+set(Internal Console BufferedConsole ParamStr CommandLine Process ShowException Utf16 CodePage
+  LargeMemory StoredFormRules)
+list(JOIN Internal "|" Internal)
 foreach(Header IN LISTS Headers)
   if(NOT Header MATCHES "^${Include}/((rtl|netcalc)/)?[A-Za-z0-9]+\\.h$")
     string(APPEND Failures "not a header of ours in its place: ${Header}\n")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the built program shows on a POSIX system: errno codes, bytes passed through.
 #include <cerrno>
-#include <stdexcept>
 
 #include "tests/support/SystemExpectations.h"
 
@@ -11,22 +10,13 @@ const char* const kModuleName = "quorlin";
 const char* const kDirectory = "/";
 const int kDirectoryReadErrorCode = EISDIR;
 
-int WriteErrorCode(TStdout Out) {
-  switch (Out) {
-    case TStdout::Closed:
-    case TStdout::ReadOnly:
-      return 105;  // a standard output that cannot be used at all
-    case TStdout::DevFull:
-      return ENOSPC;
-    case TStdout::BrokenPipe:
-      return EPIPE;  // SIGPIPE is ignored, so the write fails
-    case TStdout::HungUpTerminal:
-      return EIO;
-    case TStdout::Capture:
-    case TStdout::Terminal:
-      break;
-  }
-  throw std::logic_error("writes to this standard output do not fail");
+std::span<const TSystemWriteError> SystemWriteErrors() {
+  static constexpr TSystemWriteError kErrors[] = {
+      {TStdout::DevFull, ENOSPC},
+      {TStdout::BrokenPipe, EPIPE},  // SIGPIPE is ignored, so the write fails
+      {TStdout::HungUpTerminal, EIO},
+  };
+  return kErrors;
 }
 
 std::string AsRedirected(std::string_view Text) { return std::string(Text); }
