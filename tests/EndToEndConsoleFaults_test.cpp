@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The built program when its console fails: a standard output that cannot be written, and a
 // standard input that cannot be read by the pause.
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,16 +9,12 @@
 #include "tests/ProcessRunner.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/SystemExpectations.h"
+#include "tests/support/UnhandledReport.h"
 
 namespace quorlin_test {
 namespace {
 
 using Args = std::vector<std::string>;
-
-// The program file's name as a regular expression.
-std::string ModuleNamePattern() {
-  return std::regex_replace(std::string(kModuleName), std::regex("\\."), "\\.");
-}
 
 // A failed standard output takes the error line with it: the platform's report of the
 // unhandled EInOutError goes to standard error instead, and the run fails with status 1. The
@@ -47,10 +42,9 @@ TEST_P(OutputFaultTest, ReportsTheErrorOnStandardErrorWithStatus1) {
   ASSERT_FALSE(Result.TimedOut) << Result;
   ASSERT_FALSE(Result.Signaled) << Result;
   EXPECT_EQ(Result.ExitStatus, 1) << Result;
-  const std::regex Report("Exception EInOutError in module " + ModuleNamePattern() +
-                          " at [0-9A-F]{16}\\.\r\n" + "I/O error " +
-                          std::to_string(WriteErrorCode(Fault.Out)) + "\\.\r\n");
-  EXPECT_TRUE(std::regex_match(Result.Err, Report)) << Result;
+  EXPECT_TRUE(IsUnhandledReport(Result.Err, "EInOutError", kModuleName,
+                                "I/O error " + std::to_string(WriteErrorCode(Fault.Out))))
+      << Result;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,6 @@
 // ANSI code page.
 #include <windows.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/SystemExpectations.h"
+#include "tests/support/UnhandledReport.h"
 
 namespace quorlin_test {
 namespace {
@@ -110,9 +110,7 @@ TEST(ModuleNameTest, ReportNamesTheModuleWhateverWasTyped) {
   TRunResult Result = RunProgramWithCommandLine(u"typed-otherwise.com 192.168.1.1/24",
                                                 TStdin::DevNull(), TStdout::ReadOnly);
   EXPECT_TRUE(Result.ExitedWith(1)) << Result;
-  EXPECT_TRUE(std::regex_match(
-      Result.Err, std::regex("Exception EInOutError in module quorlin\\.exe at [0-9A-F]{16}\\.\r\n"
-                             "I/O error 105\\.\r\n")))
+  EXPECT_TRUE(IsUnhandledReport(Result.Err, "EInOutError", "quorlin.exe", "I/O error 105"))
       << Result;
 }
 
