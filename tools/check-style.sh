@@ -11,13 +11,8 @@ echo "clang-format: $(git ls-files '*.cpp' '*.h' | wc -l) files"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 # Every source the build compiles, test programs included.
-mapfile -t sources < <(python3 -c '
-import json, os, sys
-root = os.getcwd() + "/"
-for entry in json.load(open(sys.argv[1])):
-    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    if path.startswith(root) and "/build" not in path[len(root) - 1:]:
-        print(path[len(root):])
-' "$build/compile_commands.json" | sort -u)
+database=$(mktemp -d)
+trap 'rm -rf -- "$database"' EXIT
+mapfile -t sources < <(tools/compile-db-without-pch.py "$build" "$database")
 echo "clang-tidy: ${#sources[@]} files"
-printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -n 4 clang-tidy-14 -p "$build" --quiet
+printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -n 4 clang-tidy-14 -p "$database" --quiet

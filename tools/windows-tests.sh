@@ -41,10 +41,14 @@ took "cross-build"
 
 echo "== Windows: clang-tidy of the Windows-only sources"
 # The portable sources are checked with the Linux build; these are compiled only here, so
-# clang reads them as mingw-w64 does, with its headers.
+# clang reads them as mingw-w64 does, with its headers (and without the precompiled header of
+# the test programs, which clang cannot read).
 gxx=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
 mapfile -t sources < <(git ls-files '*Windows*.cpp')
-printf '%s\0' "${sources[@]}" | xargs -0 -P 2 -n 2 clang-tidy-14 -p "$build" --quiet \
+database=$build/tidy-database
+mkdir -p "$database"
+tools/compile-db-without-pch.py "$build" "$database" >/dev/null
+printf '%s\0' "${sources[@]}" | xargs -0 -P 2 -n 2 clang-tidy-14 -p "$database" --quiet \
   --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gxx" \
   --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem/usr/share/mingw-w64/include \
   2> >(grep -v 'warnings generated' >&2)
