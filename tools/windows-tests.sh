@@ -66,7 +66,7 @@ trap 'wineserver -k || true' EXIT
 wineboot -i >/dev/null 2>&1 || { echo "FAILED: wineboot could not make the prefix"; exit 1; }
 took "wine prefix"
 # wine now and then fails to start one of the 800 test processes: it ends at once with no
-# output (about one run in two has one such case). A case that fails is run once more, and
+# output (here about two starts in a thousand). A case that fails is run once more, and
 # only a case that fails twice fails the stage; ctest lists every failed try in its log.
 ctest --test-dir "$build" -j2 --output-on-failure --repeat until-pass:2
 took "ctest under wine"
