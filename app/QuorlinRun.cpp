@@ -8,15 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/RtlConsts.h>
+#include <quorlin/rtl/StringList.h>
+#include <quorlin/rtl/TextUtils.h>
+
 #include "app/SubnetReport.h"
 #include "app/Unit1.h"
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/Process.h"
-#include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/ShowException.h"
-#include "quorlin/rtl/StringList.h"
-#include "quorlin/rtl/TextUtils.h"
+#include "app/platform/Process.h"
+#include "app/platform/ShowException.h"
 
 namespace quorlin {
 namespace {

@@ -3,8 +3,8 @@
 // status, as a function that tests and fuzz targets can call in-process.
 #pragma once
 
-#include "quorlin/rtl/Console.h"
-#include "quorlin/rtl/ParamStr.h"
+#include "app/platform/Console.h"
+#include "app/platform/ParamStr.h"
 
 namespace quorlin {
 

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
+
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/UnhandledReport.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/StringList.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/StringList.h>
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-#include "quorlin/netcalc/IdNetworkCalculator.h"
-#include "quorlin/rtl/Console.h"
+#include <quorlin/IdNetworkCalculator.h>
+
+#include "app/platform/Console.h"
 
 namespace quorlin {
 

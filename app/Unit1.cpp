@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/Unit1.h"
 
-#include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/RtlConsts.h>
+#include <quorlin/rtl/StoredForm.h>
 
 namespace quorlin {
 

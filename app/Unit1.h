@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "quorlin/netcalc/IdNetworkCalculator.h"
-#include "quorlin/rtl/DataModule.h"
+#include <quorlin/IdNetworkCalculator.h>
+#include <quorlin/rtl/DataModule.h>
 
 namespace quorlin {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/StoredForm.h>
 
 namespace quorlin {
 namespace {

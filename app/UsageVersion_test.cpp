@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "quorlin/Version.h"
+#include <quorlin/Version.h>
+
 #include "tests/support/InProcessRun.h"
 
 namespace quorlin_test {

@@ -2,8 +2,8 @@
 // quorlin: describes one IPv4 subnet. Binds the process's parameters and standard handles to
 // the program run.
 #include "app/QuorlinRun.h"
-#include "quorlin/rtl/Console.h"
-#include "quorlin/rtl/Process.h"
+#include "app/platform/Console.h"
+#include "app/platform/Process.h"
 
 int main(int argc, char** argv) {
   auto Console = quorlin::CreateStdConsole();

@@ -24,14 +24,15 @@
 #include <string_view>
 #include <vector>
 
+#include <quorlin/IdNetworkCalculator.h>
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/StringList.h>
+#include <quorlin/rtl/TextUtils.h>
+
 #include "app/QuorlinRun.h"
 #include "bench/BenchSummary.h"
 #include "bench/ChildProcess.h"
 #include "bench/NullConsole.h"
-#include "quorlin/netcalc/IdNetworkCalculator.h"
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/StringList.h"
-#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -25,9 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include <quorlin/IdNetworkCalculator.h>
+
 #include "bench/BenchSummary.h"
 #include "bench/ChildProcess.h"
-#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "quorlin/rtl/Console.h"
+#include "app/platform/Console.h"
 
 namespace quorlin::bench {
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <quorlin/IdNetworkCalculator.h>
+
 #include "app/QuorlinRun.h"
 #include "app/SubnetReport.h"
 #include "app/Unit1.h"
 #include "bench/BenchSummary.h"
 #include "bench/NullConsole.h"
-#include "quorlin/netcalc/IdNetworkCalculator.h"
 
 namespace {
 

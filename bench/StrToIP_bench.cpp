@@ -18,11 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include <quorlin/IdNetworkCalculator.h>
+#include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/TextUtils.h>
+
 #include "bench/BenchSummary.h"
-#include "quorlin/netcalc/IdNetworkCalculator.h"
-#include "quorlin/rtl/IdGlobal.h"
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #   share/man/man1/quorlin.1
 #   share/doc/quorlin/   README.md, CHANGELOG.md, LICENSE
 #
-# Only quorlin::rtl and quorlin::netcalc are exported; the console and the program's own
+# Only quorlin::rtl and quorlin::netcalc are exported; the program's platform and its own
 # library are internal to the program, which links them statically.
 
 foreach(Layer rtl netcalc)
@@ -36,28 +36,9 @@ install(TARGETS quorlin_rtl quorlin_netcalc EXPORT quorlinTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The headers of both layers, without tests and without what only the program uses or only the
-# platform layer itself: the console and its output buffer, the parameters, command line and
-# process facts, the report of an unhandled error, text in UTF-16 and code pages, large memory
-# blocks from the system, the rules the stored-form reader and writer share, and the parts for
-# one operating system. No header of netcalc needs those; the package tests compile every
-# installed header with only the installed ones at hand.
-set(QUORLIN_PROGRAM_HEADERS
-  Console.h BufferedConsole.h ParamStr.h CommandLine.h Process.h ShowException.h Utf16.h CodePage.h
-  LargeMemory.h StoredFormRules.h)
-set(QUORLIN_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quorlin)
-set(Excluded PATTERN "*_test*" EXCLUDE PATTERN "*Posix*" EXCLUDE PATTERN "*Windows*" EXCLUDE)
-foreach(Header IN LISTS QUORLIN_PROGRAM_HEADERS)
-  list(APPEND Excluded PATTERN ${Header} EXCLUDE)
-endforeach()
-foreach(Layer rtl netcalc)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${Layer}/ DESTINATION ${QUORLIN_HEADER_DIR}/${Layer}
-    FILES_MATCHING PATTERN "*.h" ${Excluded})
-endforeach()
-install(FILES
-  ${PROJECT_SOURCE_DIR}/netcalc/IdNetworkCalculator.h
-  ${QUORLIN_INCLUDE_ROOT}/quorlin/Version.h
-  DESTINATION ${QUORLIN_HEADER_DIR})
+# The public headers: include/quorlin/ as it is, and the version header made beside it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quorlin ${PROJECT_BINARY_DIR}/include/quorlin
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # find_package(quorlin CONFIG): quorlin::rtl and quorlin::netcalc. A consumer of 1.x takes any
 # later 1.y.

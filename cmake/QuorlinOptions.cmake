@@ -7,6 +7,14 @@ include(CheckCXXCompilerFlag)
 include(CheckCXXSourceRuns)
 include(CheckLinkerFlag)
 
+# The operating system's name in the sources written once per system: Process${QUORLIN_SYSTEM}.cpp
+# is ProcessWindows.cpp or ProcessPosix.cpp.
+if(WIN32)
+  set(QUORLIN_SYSTEM Windows)
+else()
+  set(QUORLIN_SYSTEM Posix)
+endif()
+
 # Whether the quorlin program is linked statically. A static program cannot link shared
 # libraries, and sanitizer and fuzz builds need the dynamic run-time of their instrumentation,
 # so those builds link it dynamically whatever QUORLIN_STATIC says (the cache keeps the choice
@@ -125,6 +133,15 @@ function(quorlin_target_settings Target)
   if(QUORLIN_FUZZ)
     target_compile_options(${Target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+endfunction()
+
+# quorlin_library_settings(<target>): an exported library of ours. Shared, it exports only what
+# the public headers mark QUORLIN_API; the rest stays hidden inside it.
+function(quorlin_library_settings Target)
+  quorlin_target_settings(${Target})
+  set_target_properties(${Target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # quorlin_program_settings(<target>): the quorlin program itself, which lands in the top of the

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <quorlin/rtl/StringList.h>
+#include <quorlin/rtl/TextUtils.h>
+
 #include "fuzz/FuzzInput.h"
-#include "quorlin/rtl/StringList.h"
-#include "quorlin/rtl/TextUtils.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <quorlin/IdNetworkCalculator.h>
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/StoredForm.h>
+
 #include "app/Unit1.h"
-#include "quorlin/netcalc/IdNetworkCalculator.h"
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/StoredForm.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/IntConversion.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/IntConversion.h>
 
 namespace {
 

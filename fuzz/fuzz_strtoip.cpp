@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include <quorlin/IdNetworkCalculator.h>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Tests of the dotted-quad conversions: StrToIP, MakeLongWordIP/BreakupLongWordIP and the
 // dotted-quad text writer.
-#include "quorlin/netcalc/IpAddress.h"
+#include <quorlin/netcalc/IpAddress.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "quorlin/rtl/IdGlobal.h"
+#include <quorlin/rtl/IdGlobal.h>
 
 namespace quorlin {
 namespace {

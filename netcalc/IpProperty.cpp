@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/netcalc/IpProperty.h"
+#include <quorlin/netcalc/IpProperty.h>
 
-#include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
-#include "quorlin/netcalc/IpAddress.h"
-#include "quorlin/rtl/IdGlobal.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of TIpProperty: its views kept in step, its change notifications, the read-only rules
 // of each writer, assignment and the classification of addresses.
-#include "quorlin/netcalc/IpProperty.h"
+#include <quorlin/netcalc/IpProperty.h>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "quorlin/netcalc/IpAddress.h"
-#include "quorlin/rtl/IdGlobal.h"
-#include "quorlin/rtl/StringList.h"
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/StringList.h>
 
 namespace quorlin {
 namespace {

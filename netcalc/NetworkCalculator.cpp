@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/netcalc/NetworkCalculator.h"
+#include <quorlin/netcalc/NetworkCalculator.h>
 
 #include <bit>
 
-#include "quorlin/netcalc/IdNetworkCalculatorConsts.h"
-#include "quorlin/netcalc/IpAddress.h"
-#include "quorlin/rtl/IdGlobal.h"
+#include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/rtl/IdGlobal.h>
 
 namespace quorlin {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of TIdNetworkCalculator: address, mask and prefix length kept consistent, the refusal
 // of a broken mask, change notifications, the derived facts of a network and its address list.
-#include "quorlin/netcalc/NetworkCalculator.h"
+#include <quorlin/netcalc/NetworkCalculator.h>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "quorlin/netcalc/IpAddress.h"
-#include "quorlin/rtl/IdGlobal.h"
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/rtl/IdGlobal.h>
 
 namespace quorlin {
 namespace {

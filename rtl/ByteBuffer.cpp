@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/ByteBuffer.h"
+#include <quorlin/rtl/ByteBuffer.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "quorlin/rtl/LargeMemory.h"
+#include "rtl/LargeMemory.h"
 
 namespace quorlin {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/ByteBuffer.h"
+#include <quorlin/rtl/ByteBuffer.h>
 
 #include <gtest/gtest.h>
 

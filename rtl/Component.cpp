@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Component.h"
+#include <quorlin/rtl/Component.h>
 
 #include <algorithm>
 
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Component.h"
+#include <quorlin/rtl/Component.h>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "quorlin/rtl/IdBaseComponent.h"
-#include "quorlin/rtl/TypInfo.h"
+#include <quorlin/rtl/IdBaseComponent.h>
+#include <quorlin/rtl/TypInfo.h>
 
 namespace quorlin {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/DataModule.h"
+#include <quorlin/rtl/DataModule.h>
 
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/StoredForm.h>
 
 namespace quorlin {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
 
-#include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/RtlConsts.h"
+#include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/RtlConsts.h>
 
 namespace quorlin {
 

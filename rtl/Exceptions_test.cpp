@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the error family: the inner exception an error keeps of the one being handled.
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Format.h"
+#include <quorlin/rtl/Format.h>
 
-#include "quorlin/rtl/IntConversion.h"
+#include <quorlin/rtl/IntConversion.h>
 
 namespace quorlin {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Format.h"
+#include <quorlin/rtl/Format.h>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "quorlin/rtl/IdGlobal.h"
-#include "quorlin/rtl/RtlConsts.h"
+#include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/RtlConsts.h>
 
 namespace quorlin {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/IdGlobal.h"
+#include <quorlin/rtl/IdGlobal.h>
 
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/RtlConsts.h>
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 

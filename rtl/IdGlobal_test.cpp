@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Tests of the component library's text operations, integer conversion and outer exceptions.
-#include "quorlin/rtl/IdGlobal.h"
+#include <quorlin/rtl/IdGlobal.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
+
 #include "tests/support/ShortWords.h"
 
 namespace quorlin {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/IntConversion.h"
+#include <quorlin/rtl/IntConversion.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
 
 namespace quorlin {
 namespace {

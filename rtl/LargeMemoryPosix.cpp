@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "quorlin/rtl/LargeMemory.h"
+#include "rtl/LargeMemory.h"
 
 namespace quorlin {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/LargeMemory.h"
+#include "rtl/LargeMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/LineStore.h"
+#include <quorlin/rtl/LineStore.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Persistent.h"
+#include <quorlin/rtl/Persistent.h>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/RtlConsts.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/RtlConsts.h>
 
 namespace quorlin {
 

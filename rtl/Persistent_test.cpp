@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/Persistent.h"
+#include <quorlin/rtl/Persistent.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "quorlin/rtl/Component.h"
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Filer.h"
-#include "quorlin/rtl/StringList.h"
+#include <quorlin/rtl/Component.h>
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Filer.h>
+#include <quorlin/rtl/StringList.h>
 
 namespace quorlin {
 namespace {

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The stored-form reader: parses the whole text, creates the components it names, then applies
 // their properties in stored order.
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/StoredForm.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Filer.h"
-#include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/StoredFormRules.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Filer.h>
+#include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/RtlConsts.h>
+#include <quorlin/rtl/TextUtils.h>
+
+#include "rtl/StoredFormRules.h"
 
 namespace quorlin {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the stored-form reader: creation, stored order, values and the forms it refuses.
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/StoredForm.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
+
 #include "tests/support/StoredFormClasses.h"
 
 namespace quorlin::form_test {

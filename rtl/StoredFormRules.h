@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "quorlin/rtl/Component.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/Component.h>
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin::stored_form {
 

@@ -4,14 +4,15 @@
 #include <string_view>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Filer.h"
-#include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/IntConversion.h"
-#include "quorlin/rtl/RtlConsts.h"
-#include "quorlin/rtl/StoredForm.h"
-#include "quorlin/rtl/StoredFormRules.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Filer.h>
+#include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/IntConversion.h>
+#include <quorlin/rtl/RtlConsts.h>
+#include <quorlin/rtl/StoredForm.h>
+#include <quorlin/rtl/TextUtils.h>
+
+#include "rtl/StoredFormRules.h"
 
 namespace quorlin {
 namespace {

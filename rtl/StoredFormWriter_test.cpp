@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the stored-form writer: what it writes and that every form it writes reads back to
 // the same state.
-#include "quorlin/rtl/StoredForm.h"
+#include <quorlin/rtl/StoredForm.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Filer.h"
-#include "quorlin/rtl/StringList.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Filer.h>
+#include <quorlin/rtl/StringList.h>
+
 #include "tests/support/StoredFormClasses.h"
 
 namespace quorlin::form_test {

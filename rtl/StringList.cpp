@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/StringList.h"
+#include <quorlin/rtl/StringList.h>
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Format.h"
-#include "quorlin/rtl/RtlConsts.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/RtlConsts.h>
 
 namespace quorlin {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/StringList.h"
+#include <quorlin/rtl/StringList.h>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/TextUtils.h>
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the run-time library's text operations.
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/TextUtils.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "quorlin/rtl/TypInfo.h"
+#include <quorlin/rtl/TypInfo.h>
 
-#include "quorlin/rtl/TextUtils.h"
+#include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 

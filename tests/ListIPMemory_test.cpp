@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "quorlin/netcalc/IdNetworkCalculator.h"
+#include <quorlin/IdNetworkCalculator.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORLIN_TEST_ASAN 1

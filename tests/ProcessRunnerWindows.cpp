@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "quorlin/rtl/Utf16.h"
+#include "app/platform/Utf16.h"
 #include "tests/ProcessRunner.h"
 #include "tests/ProcessRunnerChild.h"
 #include "tests/ProcessRunnerWindows.h"

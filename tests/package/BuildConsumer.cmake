@@ -5,8 +5,10 @@
 #   MODE=pkg-config    one compiler command with `pkg-config --cflags --libs quorlin` from PREFIX,
 #                      and every installed header compiled the same way
 #   MODE=subdirectory  add_subdirectory of the quorlin tree QUORLIN_SOURCE, GoogleTest hidden
-# Other variables: CMAKE, GENERATOR, MAKE_PROGRAM, CXX, VERSION, SHARED, CONSUMER, WORK, and for
-# the installed modes LIBDIR and INCLUDEDIR.
+# Other variables: CMAKE, GENERATOR, MAKE_PROGRAM, CXX, VERSION, SHARED, CONSUMER, WORK,
+# QUORLIN_SOURCE, the compiler and linker flags quorlin was configured with (CXX_FLAGS,
+# LINKER_FLAGS), which the consumer is built with too, and for the installed modes LIBDIR and
+# INCLUDEDIR.
 cmake_minimum_required(VERSION 3.21)
 
 file(REMOVE_RECURSE ${WORK})
@@ -32,7 +34,51 @@ EIdException: Invalid network mask.
 ")
 set(StrictWarnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 set(Configure ${CMAKE} -S ${CONSUMER} -B ${WORK}/build -G ${GENERATOR}
-    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX})
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+
+# The public set is the sources' include/ tree and the generated version header; the hidden
+# includes are the program's platform headers and the libraries' private ones, spelled as a
+# consumer might try them.
+file(GLOB_RECURSE PublicHeaders RELATIVE ${QUORLIN_SOURCE}/include ${QUORLIN_SOURCE}/include/*.h)
+list(APPEND PublicHeaders quorlin/Version.h)
+file(GLOB PlatformHeaders RELATIVE ${QUORLIN_SOURCE}/app/platform ${QUORLIN_SOURCE}/app/platform/*.h)
+file(GLOB PrivateHeaders RELATIVE ${QUORLIN_SOURCE}/rtl ${QUORLIN_SOURCE}/rtl/*.h)
+if(NOT PlatformHeaders OR NOT PrivateHeaders)
+  message(FATAL_ERROR "no platform or private headers found under ${QUORLIN_SOURCE}")
+endif()
+set(HiddenIncludes "")
+foreach(Header IN LISTS PlatformHeaders PrivateHeaders)
+  list(APPEND HiddenIncludes "<quorlin/rtl/${Header}>")
+endforeach()
+foreach(Header IN LISTS PlatformHeaders)
+  list(APPEND HiddenIncludes "\"app/platform/${Header}\"")
+endforeach()
+foreach(Header IN LISTS PrivateHeaders)
+  list(APPEND HiddenIncludes "\"rtl/${Header}\"")
+endforeach()
+list(APPEND HiddenIncludes "\"rtl/Object.h\"" "\"netcalc/IpAddress.h\"" "\"app/QuorlinRun.h\"")
+file(WRITE ${WORK}/headers.cmake "set(QUORLIN_PUBLIC_HEADERS [==[${PublicHeaders}]==])
+set(QUORLIN_HIDDEN_INCLUDES [==[${HiddenIncludes}]==])
+")
+list(APPEND Configure -DQUORLIN_HEADER_LISTS=${WORK}/headers.cmake)
+
+# check_hidden(): each hidden include fails to compile for want of the header.
+function(check_hidden)
+  list(LENGTH HiddenIncludes Count)
+  math(EXPR Last "${Count} - 1")
+  foreach(Index RANGE ${Last})
+    list(GET HiddenIncludes ${Index} Include)
+    execute_process(COMMAND ${CMAKE} --build ${WORK}/build --target hidden_${Index}
+      WORKING_DIRECTORY ${WORK} RESULT_VARIABLE Status OUTPUT_VARIABLE Out ERROR_VARIABLE Out)
+    if(Status EQUAL 0)
+      message(FATAL_ERROR "a consumer reaches ${Include}, which is not a public header")
+    elseif(NOT Out MATCHES "No such file or directory")
+      message(FATAL_ERROR "${Include} failed for another reason than a missing file:\n${Out}")
+    endif()
+  endforeach()
+  message(STATUS "none of the ${Count} hidden includes is reachable")
+endfunction()
 
 if(MODE STREQUAL "package")
   run("configure" ${Configure} -DQUORLIN_CONSUMER_MODE=package -DCMAKE_PREFIX_PATH=${PREFIX})
@@ -41,6 +87,7 @@ if(MODE STREQUAL "package")
     message(FATAL_ERROR "find_package found another quorlin: ${FoundAt}")
   endif()
   run("build" ${CMAKE} --build ${WORK}/build)
+  check_hidden()
   set(Consumer ${WORK}/build/consumer)
 elseif(MODE STREQUAL "pkg-config")
   find_program(PkgConfig NAMES pkg-config pkgconf)
@@ -61,8 +108,9 @@ elseif(MODE STREQUAL "pkg-config")
   if(SHARED)
     set(RunPath -Wl,-rpath,${PREFIX}/${LIBDIR})
   endif()
-  run("compile and link" ${CXX} -std=c++20 ${StrictWarnings} ${CONSUMER}/main.cpp ${Flags}
-      ${RunPath} -o ${WORK}/consumer)
+  separate_arguments(ProjectFlags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  run("compile and link" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags} ${CONSUMER}/main.cpp
+      ${Flags} ${RunPath} -o ${WORK}/consumer)
   set(Consumer ${WORK}/consumer)
 
   # Every installed header, with the same flags: each one includes only installed headers,
@@ -82,6 +130,7 @@ elseif(MODE STREQUAL "subdirectory")
       -DQUORLIN_SOURCE=${QUORLIN_SOURCE} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
       -DQUORLIN_WERROR=ON -DBUILD_SHARED_LIBS=${SHARED})
   run("build" ${CMAKE} --build ${WORK}/build --parallel 2)
+  check_hidden()
   set(Consumer ${WORK}/build/consumer)
   string(APPEND Expected "the consumer's own rtl\n")
 else()

@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install --prefix PREFIX` left: every file outside the header folder exactly,
-# and for the headers the umbrella, the version and both layers, without the program's own
-# headers, tests or a header for one operating system.
+# What `cmake --install --prefix PREFIX` left: every file exactly, the headers being the
+# public tree SOURCE_INCLUDE/quorlin/ of the sources and the generated version header.
 #   cmake -DPREFIX=... -DSHARED=... -DVERSION=... -DBINDIR=... -DLIBDIR=... -DINCLUDEDIR=...
-#         -DDATADIR=... -P CheckLayout.cmake
+#         -DDATADIR=... -DSOURCE_INCLUDE=... -P CheckLayout.cmake
 cmake_minimum_required(VERSION 3.21)
 
 string(REGEX MATCH "^[0-9]+" Major "${VERSION}")
@@ -51,22 +50,21 @@ foreach(File IN LISTS Others)
   endif()
 endforeach()
 
-set(Include ${INCLUDEDIR}/quorlin)
-foreach(Header IdNetworkCalculator.h Version.h netcalc/IdNetworkCalculator.h
-        netcalc/NetworkCalculator.h netcalc/IpProperty.h netcalc/IpAddress.h rtl/Exceptions.h
-        rtl/StringList.h rtl/IdBaseComponent.h)
-  if(NOT ${Include}/${Header} IN_LIST Headers)
-    string(APPEND Failures "missing header: ${Include}/${Header}\n")
+# The headers are exactly the public tree of the sources, include/quorlin/, and the version
+# header the build makes.
+file(GLOB_RECURSE Public LIST_DIRECTORIES false RELATIVE ${SOURCE_INCLUDE} ${SOURCE_INCLUDE}/*)
+set(ExpectedHeaders ${INCLUDEDIR}/quorlin/Version.h)
+foreach(Header IN LISTS Public)
+  list(APPEND ExpectedHeaders ${INCLUDEDIR}/${Header})
+endforeach()
+foreach(Header IN LISTS ExpectedHeaders)
+  if(NOT Header IN_LIST Headers)
+    string(APPEND Failures "missing header: ${Header}\n")
   endif()
 endforeach()
-set(Internal Console BufferedConsole ParamStr CommandLine Process ShowException Utf16 CodePage
-  LargeMemory StoredFormRules)
-list(JOIN Internal "|" Internal)
 foreach(Header IN LISTS Headers)
-  if(NOT Header MATCHES "^${Include}/((rtl|netcalc)/)?[A-Za-z0-9]+\\.h$")
-    string(APPEND Failures "not a header of ours in its place: ${Header}\n")
-  elseif(Header MATCHES "_test|Posix|Windows" OR Header MATCHES "/(${Internal})\\.h$")
-    string(APPEND Failures "a header only the program or the platform layer uses: ${Header}\n")
+  if(NOT Header IN_LIST ExpectedHeaders)
+    string(APPEND Failures "not a public header: ${Header}\n")
   endif()
 endforeach()
 

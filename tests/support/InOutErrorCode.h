@@ -2,7 +2,7 @@
 // The code of the EInOutError that a console call raises, for tables of console faults.
 #pragma once
 
-#include "quorlin/rtl/Exceptions.h"
+#include <quorlin/rtl/Exceptions.h>
 
 namespace quorlin {
 

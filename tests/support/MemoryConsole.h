@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorlin/rtl/Console.h"
+#include "app/platform/Console.h"
 
 namespace quorlin {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "quorlin/rtl/Component.h"
-#include "quorlin/rtl/Exceptions.h"
-#include "quorlin/rtl/Filer.h"
-#include "quorlin/rtl/TypInfo.h"
+#include <quorlin/rtl/Component.h>
+#include <quorlin/rtl/Exceptions.h>
+#include <quorlin/rtl/Filer.h>
+#include <quorlin/rtl/TypInfo.h>
 
 namespace quorlin::form_test {
 

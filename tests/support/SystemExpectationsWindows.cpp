@@ -2,7 +2,7 @@
 // What the built program shows on Windows: GetLastError codes, text in the ANSI code page.
 #include <windows.h>
 
-#include "quorlin/rtl/CodePage.h"
+#include "app/platform/CodePage.h"
 #include "tests/support/SystemExpectations.h"
 
 namespace quorlin_test {

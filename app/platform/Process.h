@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// What the operating system tells a process about itself: its command-line parameters and the
+// name of its program file. Implemented once per system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/platform/ParamStr.h"
+
+namespace quorlin {
+
+// The parameters of this process: 0 the program file, then the arguments. Argc and Argv are
+// what main received; a system that hands over the command line as one text cuts that text
+// itself and may ignore them.
+TParams GetProcessParams(int Argc, const char* const* Argv);
+
+// The file name of the program at Path, without its folder: "quorlin" for /usr/bin/quorlin,
+// "quorlin.exe" for C:\tools\quorlin.exe (on Windows both "\" and "/" end a folder). An empty
+// result becomes the program's own name, "quorlin" or "quorlin.exe".
+std::string ModuleFileName(std::string_view Path);
+
+}  // namespace quorlin

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The process on a POSIX system: the shell has already cut the command line into argv.
+#include "app/platform/Process.h"
+
+namespace quorlin {
+
+TParams GetProcessParams(int Argc, const char* const* Argv) { return TParams(Argc, Argv); }
+
+std::string ModuleFileName(std::string_view Path) {
+  size_t Slash = Path.rfind('/');
+  std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+  return Name.empty() ? std::string("quorlin") : std::string(Name);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// TIdNetworkCalculator: a non-visual component that holds one IPv4 network (an address, a
+// mask and a prefix length, kept consistent) and derives its facts: network and broadcast
+// address, number of addresses, classful class, routability and the list of its addresses.
+//
+// Invariants between operations: the prefix length lies in 0..32 and the mask is the mask of
+// that length; the class is the class of the address; the address list is empty or current.
+// Each accepted change of the address or the mask empties the list and calls OnChange once; a
+// mask that is not a run of ones followed by zeros is refused and the previous one restored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <quorlin/netcalc/IpProperty.h>
+#include <quorlin/rtl/Export.h>
+#include <quorlin/rtl/IdBaseComponent.h>
+#include <quorlin/rtl/StringList.h>
+
+namespace quorlin {
+
+enum TNetworkClass {
+  ID_NET_CLASS_A,
+  ID_NET_CLASS_B,
+  ID_NET_CLASS_C,
+  ID_NET_CLASS_D,
+  ID_NET_CLASS_E
+};
+
+inline constexpr uint32_t ID_NC_MASK_LENGTH = 32;
+inline constexpr TNetworkClass ID_NETWORKCLASS = ID_NET_CLASS_A;
+inline constexpr std::string_view sClasses[] = {"A", "B", "C", "D", "E"};
+
+// The mask of prefix length L: the top L bits set. A length above 32 is taken as 32, as
+// SetNetworkMaskLength takes it.
+constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
+  if (L == 0) return 0;
+  if (L >= 32) return ~uint32_t{0};
+  return ~uint32_t{0} << (32 - L);
+}
+
+class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
+ public:
+  // Address 0.0.0.0, mask 255.255.255.255, prefix length 32, class A, empty list, no handler.
+  explicit TIdNetworkCalculator(TComponent* AOwner);
+  ~TIdNetworkCalculator() override;
+
+  const char* ClassName() const noexcept override { return "TIdNetworkCalculator"; }
+  const TPropList& GetPropList() const noexcept override;
+
+  // The number of addresses, 2^(32 - prefix length): 1 for /32, 4294967296 for /0.
+  uint64_t NumIP() const noexcept;
+  // Dotted-quad text of the network address and of the broadcast address.
+  std::string StartIP() const;
+  std::string EndIP() const;
+  // Whether Address lies in the network. Raises what StrToIP raises for Address.
+  bool IsAddressInNetwork(std::string_view Address) const;
+
+  // The owned address and mask, writable only through a writable calculator. The pointers are
+  // valid as long as the calculator lives. The calculator listens to their OnChange to keep
+  // mask and prefix length consistent, the class current and the list empty after a change:
+  // a caller that replaces or clears their OnChange breaks those invariants.
+  const TIpProperty* GetNetworkAddress() const noexcept { return FNetworkAddress.get(); }
+  TIpProperty* GetNetworkAddress() noexcept { return FNetworkAddress.get(); }
+  const TIpProperty* GetNetworkMask() const noexcept { return FNetworkMask.get(); }
+  TIpProperty* GetNetworkMask() noexcept { return FNetworkMask.get(); }
+  // Copy Value into the owned object; the calculator never takes Value over. Raises
+  // EConvertError when Value is not a TIpProperty.
+  void SetNetworkAddress(const TPersistent* Value);
+  void SetNetworkMask(const TPersistent* Value);
+
+  uint32_t GetNetworkMaskLength() const noexcept { return FNetworkMaskLength; }
+  // Sets the prefix length, a value above 32 taken as 32, and writes its mask.
+  void SetNetworkMaskLength(uint32_t Value);
+
+  // The addresses after the network address up to the broadcast address, built when first
+  // read after a change. The calculator owns the list. Outside design time it raises
+  // EStringListError for /1 and /0 (the list cannot hold that many lines) and EOutOfMemory
+  // when memory runs out; the list then stays empty.
+  TStrings* GetListIP();
+
+  TNetworkClass GetNetworkClass() const noexcept { return FNetworkClass; }
+  std::string GetNetworkClassAsString() const;
+  // False for addresses in 10.0.0.0/8, 172.16.0.0/12 and 192.168.0.0/16, judged on the
+  // address as set, not on the network address.
+  bool GetIsAddressRoutable() const noexcept;
+
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // Stored and settable; the calculator never calls it.
+  const TNotifyEvent& GetOnGenIPList() const noexcept { return FOnGenIPList; }
+  void SetOnGenIPList(TNotifyEvent Value) { FOnGenIPList = std::move(Value); }
+
+ protected:
+  // For descendants that override InitComponent: constructs without running it.
+  struct TDeferInitComponent {};
+  TIdNetworkCalculator(TComponent* AOwner, TDeferInitComponent);
+
+  void InitComponent() override;
+  void FillIPList();
+  void NetAddressChanged(TObject* Sender);
+  void NetMaskChanged(TObject* Sender);
+  void DoChange() {
+    if (FOnChange) FOnChange(this);
+  }
+
+  std::unique_ptr<TStrings> FListIP;
+  uint32_t FNetworkMaskLength = 0;
+  std::unique_ptr<TIpProperty> FNetworkMask;
+  std::unique_ptr<TIpProperty> FNetworkAddress;
+  TNetworkClass FNetworkClass = ID_NETWORKCLASS;
+  TNotifyEvent FOnChange;
+  TNotifyEvent FOnGenIPList;
+};
+
+}  // namespace quorlin

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// The error family of the platform layer.
+//
+// Every error the system raises is an Exception: it carries the bare class name a user sees
+// ("EConvertError"), a message made from the message table, and optionally the error that was
+// being handled when it was raised (its inner exception).
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <quorlin/rtl/Export.h>
+
+namespace quorlin {
+
+class QUORLIN_API Exception : public std::exception {
+ public:
+  explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+
+  // The bare class name, as a user sees it in the error line.
+  virtual const char* ClassName() const noexcept { return "Exception"; }
+  const std::string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+  // The error that was being handled when this one was raised, or nullptr.
+  const Exception* InnerException() const noexcept { return FInnerException.get(); }
+
+  // Makes a copy of the exception currently being handled this one's inner exception.
+  // REQUIRES: called inside a handler whose exception is an Exception; otherwise no-op.
+  void CaptureInnerException();
+
+  // A copy of this error, of its own class.
+  virtual std::shared_ptr<const Exception> Clone() const {
+    return std::make_shared<Exception>(*this);
+  }
+
+ private:
+  std::string FMessage;
+  std::shared_ptr<const Exception> FInnerException;
+};
+
+// Declares an error class with its displayed class name.
+// Name and Base are class names, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define QUORLIN_EXCEPTION_CLASS(Name, Base)                           \
+  class QUORLIN_API Name : public Base {                              \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
+    std::shared_ptr<const Exception> Clone() const override {         \
+      return std::make_shared<Name>(*this);                           \
+    }                                                                 \
+  }
+// NOLINTEND(bugprone-macro-parentheses)
+
+QUORLIN_EXCEPTION_CLASS(EConvertError, Exception);     // a text that is no valid number
+QUORLIN_EXCEPTION_CLASS(EStringListError, Exception);  // a string list refused an operation
+QUORLIN_EXCEPTION_CLASS(EOutOfMemory, Exception);      // an allocation failed
+QUORLIN_EXCEPTION_CLASS(EReadError, Exception);        // a stored form could not be read
+QUORLIN_EXCEPTION_CLASS(EWriteError, Exception);       // a stored form could not be written
+
+// A failed console read or write; the message is "I/O error %d" with the system's code.
+class QUORLIN_API EInOutError : public Exception {
+ public:
+  explicit EInOutError(int ErrorCode);
+  const char* ClassName() const noexcept override { return "EInOutError"; }
+  std::shared_ptr<const Exception> Clone() const override {
+    return std::make_shared<EInOutError>(*this);
+  }
+  int ErrorCode() const noexcept { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
+}  // namespace quorlin

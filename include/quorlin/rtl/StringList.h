@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// String lists: an ordered list of lines that takes and gives a whole text, with an update
+// bracket so that a bulk change tells observers once.
+//
+// Splitting a text into lines: a line ends at CR LF, at a lone CR or at a lone LF (LF CR is two
+// line ends around an empty line); a line end at the very end opens no further line; an empty
+// text gives no lines. Splitting and joining run in time linear in the text.
+//
+// A line is read as a view of the list's own storage: it stays valid until the list next
+// changes (Add, Clear, SetText, SetCapacity, AddLines). An operation that takes a view may be
+// given a view of the list's own lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <quorlin/rtl/Export.h>
+#include <quorlin/rtl/LineStore.h>
+#include <quorlin/rtl/Persistent.h>
+
+namespace quorlin {
+
+class QUORLIN_API TStrings : public TPersistent {
+ public:
+  const char* ClassName() const noexcept override { return "TStrings"; }
+
+  virtual int32_t GetCount() const noexcept = 0;
+  // The line at Index, valid until the list next changes. Raises EStringListError "List index
+  // out of bounds (%d)" outside 0..GetCount()-1.
+  virtual std::string_view GetStrings(int32_t Index) const = 0;
+  // Appends one line and returns its index. Raises EStringListError when the list already
+  // holds the most lines it can, and EOutOfMemory when memory runs out.
+  virtual int32_t Add(std::string_view S) = 0;
+  virtual void Clear() = 0;
+  // Makes room for NewCapacity lines. Raises EStringListError "List capacity out of
+  // bounds (%d)" when NewCapacity is below GetCount() or above the largest list there can be,
+  // and EOutOfMemory when the room cannot be had; the list is then unchanged.
+  virtual void SetCapacity(int64_t NewCapacity) = 0;
+  virtual int64_t GetCapacity() const noexcept = 0;
+
+  // Appends Count lines, writing each in place: line I (from 0) is the text that
+  // Write(int64_t I, char* Out) puts at Out, where there is room for MaxLength characters, and
+  // whose length it returns. Room for all of them is made first, so that a list filled from a
+  // known count neither grows step by step nor copies a text per line. Raises what SetCapacity
+  // and Add raise; a TStringList then holds none of the new lines.
+  // REQUIRES: Count >= 0; Write raises nothing and writes at most MaxLength characters.
+  template <class TWrite>
+  void AddLines(int64_t Count, size_t MaxLength, TWrite&& Write) {
+    using TWriter = std::decay_t<TWrite>;  // a function becomes a pointer to it
+    TWriter Writer(std::forward<TWrite>(Write));
+    DoAddLines(
+        Count, MaxLength,
+        [](void* W, int64_t I, char* Out) -> size_t { return (*static_cast<TWriter*>(W))(I, Out); },
+        &Writer);
+  }
+
+  // Empties the list, then appends the lines of Value. Value may be a view of this list's own
+  // lines: the text is taken as a value before the list empties itself. Raises what Add and
+  // SetCapacity raise.
+  void SetText(std::string_view Value);
+  // Every line followed by CR LF.
+  std::string GetText() const;
+
+  // Opens an update bracket; brackets nest. Observers are told once, when the outermost
+  // bracket closes, and only if the list changed inside it.
+  void BeginUpdate() noexcept { ++FUpdateCount; }
+  void EndUpdate();
+
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+ protected:
+  // Writes line I at Out and returns its length; Writer is what AddLines was given.
+  using TLineWriter = size_t (*)(void* Writer, int64_t I, char* Out);
+
+  // Tells the observers now, or when the update bracket closes.
+  void Changed();
+  // The work of AddLines. The base makes room with SetCapacity and appends each line with Add,
+  // so that an error may leave some of the lines appended.
+  virtual void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer);
+  // Whether Text may lie in storage that emptying this list frees. A descendant that cannot
+  // tell answers true, and SetText then copies Text first.
+  virtual bool MayHold(std::string_view Text) const noexcept;
+  // SetText's capacity step: room for Lines lines of TextBytes characters in all. The base
+  // makes room for the lines with SetCapacity when it has less. Raises what SetCapacity raises.
+  virtual void ReserveFor(int64_t Lines, size_t TextBytes);
+
+ private:
+  int32_t FUpdateCount = 0;
+  bool FChangedInUpdate = false;
+  TNotifyEvent FOnChange;
+};
+
+// The string list: the texts of all lines in one growing buffer, and a 32-bit offset per line
+// within blocks of lines (LineStore.h), about 4 bytes per line beyond the text itself. Buffers
+// of many megabytes come from the system's large memory (ByteBuffer.h).
+class QUORLIN_API TStringList : public TStrings {
+ public:
+  // The most lines a list can hold.
+  static constexpr int64_t MaxListSize = INT32_MAX;
+
+  const char* ClassName() const noexcept override { return "TStringList"; }
+
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.Count()); }
+  std::string_view GetStrings(int32_t Index) const override {
+    if (Index < 0 || Index >= GetCount()) IndexError(Index);
+    return FLines.Line(static_cast<size_t>(Index));
+  }
+  int32_t Add(std::string_view S) override;
+  void Clear() override;
+  // Takes exactly NewCapacity as the room for lines, so that it can also give room back.
+  void SetCapacity(int64_t NewCapacity) override;
+  int64_t GetCapacity() const noexcept override { return static_cast<int64_t>(FLines.Capacity()); }
+
+ protected:
+  bool MayHold(std::string_view Text) const noexcept override;
+  // Raises EStringListError "List index out of bounds (%d)" for Index.
+  [[noreturn]] static void IndexError(int32_t Index);
+  void ReserveFor(int64_t Lines, size_t TextBytes) override;
+  void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
+
+ private:
+  // 4096 lines a block: the block table adds 1/256 of a byte per line.
+  TBasicLineStore<uint32_t, 12> FLines;
+};
+
+}  // namespace quorlin

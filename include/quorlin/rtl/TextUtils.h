@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Text operations of the run-time library. Texts are UTF-8; each operation runs in time linear
+// in its input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <quorlin/rtl/Export.h>
+
+namespace quorlin {
+
+// S without the characters up to and including U+0020 (space and control characters) at
+// both ends.
+QUORLIN_API std::string_view TrimView(std::string_view S) noexcept;
+QUORLIN_API std::string Trim(std::string_view S);
+
+// The position of the first occurrence of Pattern in S, std::string_view::npos when there is
+// none; 0 for an empty Pattern. Linear in both, whatever the pattern, and reads S no further
+// than the end of the first occurrence.
+QUORLIN_API size_t FindText(std::string_view S, std::string_view Pattern);
+
+// S with every occurrence of OldPattern, found left to right without overlaps, replaced by
+// NewPattern. An empty OldPattern matches nothing.
+QUORLIN_API std::string StringReplace(std::string_view S, std::string_view OldPattern,
+                                      std::string_view NewPattern);
+
+// Equality and prefix test that ignore the letter case of A to Z.
+QUORLIN_API bool SameText(std::string_view A, std::string_view B) noexcept;
+QUORLIN_API bool StartsText(std::string_view SubS, std::string_view S) noexcept;
+
+// The length of S counted in UTF-16 code units: a character above U+FFFF counts two, each
+// byte that is not part of a well-formed UTF-8 sequence counts one.
+QUORLIN_API size_t Utf16Length(std::string_view S) noexcept;
+
+// One step of a walk through S in UTF-16 code units: the character or stray byte at S[Pos]
+// takes Bytes bytes of S and counts Units code units, 2 for a character above U+FFFF and 1
+// otherwise; a byte that is not part of a well-formed UTF-8 sequence is a step of its own.
+// The steps from Pos = 0 on cover S exactly and their Units add up to Utf16Length(S).
+// REQUIRES: Pos < S.size().
+struct TUtf16Step {
+  size_t Bytes;
+  size_t Units;
+};
+QUORLIN_API TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept;
+
+}  // namespace quorlin
