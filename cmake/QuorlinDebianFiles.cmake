@@ -74,9 +74,23 @@ ${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
 ")
 gzip_file("${DocDir}/changelog")
 
+set(Overrides "")
 if(CPACK_QUORLIN_STATIC_PIE_PROGRAM)
-  file(WRITE "${Root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}" "\
+  string(APPEND Overrides "\
 # bin/quorlin is a static PIE: it needs no shared library, not even the C library's.
 ${CPACK_PACKAGE_NAME}: shared-library-lacks-prerequisites [usr/${CPACK_QUORLIN_BINDIR}/quorlin]
 ")
+endif()
+if(CPACK_QUORLIN_SHARED_LIBS)
+  # One package carries the program, its two libraries and their development files, as the
+  # static build's does; a distribution would split them into libquorlin-rtl1,
+  # libquorlin-netcalc1 and libquorlin-dev, which is the packager's choice, not the build's.
+  string(APPEND Overrides "\
+# One package holds the program, the libraries and their development files.
+${CPACK_PACKAGE_NAME}: package-name-doesnt-match-sonames *
+${CPACK_PACKAGE_NAME}: link-to-shared-library-in-wrong-package *
+")
+endif()
+if(Overrides)
+  file(WRITE "${Root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}" "${Overrides}")
 endif()

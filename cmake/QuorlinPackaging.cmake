@@ -55,11 +55,24 @@ set(CPACK_QUORLIN_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_QUORLIN_MANDIR ${CMAKE_INSTALL_MANDIR})
 set(CPACK_QUORLIN_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_QUORLIN_STATIC_PIE_PROGRAM ${QUORLIN_LINK_STATIC_PIE})
+set(CPACK_QUORLIN_SHARED_LIBS ${BUILD_SHARED_LIBS})
 if(BUILD_SHARED_LIBS)
   # The package ships its own shared libraries: dpkg-shlibdeps finds them in the package's
-  # library folder, and the package declares them for others.
+  # library folder. The package declares them for others in a shlibs file of its own, and has
+  # the linker cache refreshed through dpkg's ldconfig trigger; cpack's own shlibs option would
+  # add maintainer scripts that call ldconfig, which Debian's policy replaced by the trigger.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(QuorlinControl ${PROJECT_BINARY_DIR}/generated/debian)
+  file(WRITE ${QuorlinControl}/shlibs "\
+libquorlin_rtl ${PROJECT_VERSION_MAJOR} quorlin (>= ${PROJECT_VERSION})
+libquorlin_netcalc ${PROJECT_VERSION_MAJOR} quorlin (>= ${PROJECT_VERSION})
+")
+  file(WRITE ${QuorlinControl}/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QuorlinControl}/shlibs ${QuorlinControl}/triggers)
+  # cpack writes maintainer scripts that call ldconfig into every package with libraries in
+  # /usr/lib, and has no setting against it: they are taken out of the built package again.
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuorlinDebianScripts.cmake)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 
 include(CPack)
