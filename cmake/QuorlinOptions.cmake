@@ -178,6 +178,14 @@ function(quorlin_test_program Target)
       set_property(GLOBAL PROPERTY QUORLIN_TEST_PCH_TARGET ${Target})
     endif()
   endif()
+  # Under an emulator such as wine a test process now and then does not end after it has
+  # passed: it fails within seconds instead of minutes, and the retry of a failed case
+  # (tools/windows-tests.sh) runs it again.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(Timeout 30)
+  else()
+    set(Timeout 300)
+  endif()
   gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT ${Timeout})
 endfunction()

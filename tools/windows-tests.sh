@@ -17,20 +17,7 @@ took() {
   phase=$SECONDS
 }
 
-missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v ninja >/dev/null || missing+=(ninja-build)
-command -v clang-tidy-14 >/dev/null || missing+=(clang-tidy-14)
-command -v unzip >/dev/null || missing+=(unzip)
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(mingw-w64)
-command -v wine >/dev/null || missing+=(wine)
-[ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+tools/install-deps.sh build windows
 
 echo "== Windows: cross-build with mingw-w64"
 rm -rf "$build"
@@ -66,8 +53,10 @@ trap 'wineserver -k || true' EXIT
 wineboot -i >/dev/null 2>&1 || { echo "FAILED: wineboot could not make the prefix"; exit 1; }
 took "wine prefix"
 # wine now and then fails to start one of the 800 test processes: it ends at once with no
-# output (here about two starts in a thousand). A case that fails is run once more, and
-# only a case that fails twice fails the stage; ctest lists every failed try in its log.
+# output, or CreateProcessW fails with error 1359 (here about two starts in a thousand), and
+# once in a while a test process that has passed does not end. A case that fails is run once
+# more, and only a case that fails twice fails the stage; ctest lists every failed try in its
+# log. A case that hangs fails after the build's per-test limit under wine, 30 s.
 ctest --test-dir "$build" -j2 --output-on-failure --repeat until-pass:2
 took "ctest under wine"
 
