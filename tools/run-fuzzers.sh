@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time from its
-# seed corpus. Any finding fails the run.
+# seed corpus, as many at a time as the machine has cores. Any finding fails the run.
 #   tools/run-fuzzers.sh [seconds per target, default 20] [build folder, default build-fuzz]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +14,34 @@ cmake --build "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run; do
+# fuzz <target>: runs one target; its log and any reproducer stay in $work.
+fuzz() {
+  local target=$1
   mkdir -p "$work/$target"
-  log="$work/$target.log"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-       -rss_limit_mb=2048 -artifact_prefix="$work/$target-" \
-       "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "FAILED: $target found a fault (reproducer kept in the log above)"
-    exit 1
-  fi
-  echo "$target: $(grep -E '^Done' "$log" | tail -n 1)"
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$work/$target-" \
+    "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1
+}
+
+targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run)
+at_once=$(nproc)
+failed=()
+for ((first = 0; first < ${#targets[@]}; first += at_once)); do
+  batch=("${targets[@]:first:at_once}")
+  pids=()
+  for target in "${batch[@]}"; do
+    fuzz "$target" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    target=${batch[i]}
+    if wait "${pids[i]}"; then
+      echo "$target: $(grep -E '^Done' "$work/$target.log" | tail -n 1)"
+    else
+      tail -n 40 "$work/$target.log"
+      echo "FAILED: $target found a fault (reproducer kept in the log above)"
+      failed+=("$target")
+    fi
+  done
 done
+[ ${#failed[@]} -eq 0 ]

@@ -62,7 +62,9 @@ took "ctest under wine"
 
 echo "== Windows: self-contained programs"
 # Only the system's own DLLs: no libstdc++, libgcc or winpthread from mingw-w64 beside them.
-for exe in "$build"/quorlin.exe "$build"/*/quorlin_*_tests.exe; do
+mapfile -t programs < <(find "$build" -name 'quorlin*.exe' -not -path '*/wineprefix/*' \
+  -not -path '*/_CPack_Packages/*' -not -path '*/unzipped/*' | sort)
+for exe in "${programs[@]}"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
   if grep -qi 'lib[a-z0-9_+-]*\.dll' <<<"$dlls"; then
     echo "FAILED: $exe needs $dlls"

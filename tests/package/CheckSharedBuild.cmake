@@ -9,19 +9,7 @@
 #         -P CheckSharedBuild.cmake
 cmake_minimum_required(VERSION 3.21)
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-
-# run(<what> <command>...): runs a command in WORK and fails with its output if it fails.
-function(run What)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE Status OUTPUT_VARIABLE Out ERROR_VARIABLE Out)
-  if(NOT Status EQUAL 0)
-    string(REPLACE ";" " " Command "${ARGN}")
-    message(FATAL_ERROR "${What} failed (${Status}): ${Command}\n${Out}")
-  endif()
-  set(RunOutput "${Out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/FreshWork.cmake)
 
 set(Build ${WORK}/build)
 run("configure" ${CMAKE} -S ${QUORLIN_SOURCE} -B ${Build} -G ${GENERATOR}
