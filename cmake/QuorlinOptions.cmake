@@ -137,11 +137,15 @@ endfunction()
 
 # quorlin_library_settings(<target>): an exported library of ours. Shared, it exports only what
 # the public headers mark QUORLIN_API; the rest stays hidden inside it.
+# On Windows QUORLIN_API is empty and the settings are left alone: mingw-w64 exports what a DLL
+# holds as it always has, and hidden inlines would mean -fno-keep-inline-dllexport there.
 function(quorlin_library_settings Target)
   quorlin_target_settings(${Target})
-  set_target_properties(${Target} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+  if(NOT WIN32)
+    set_target_properties(${Target} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+  endif()
 endfunction()
 
 # quorlin_program_settings(<target>): the quorlin program itself, which lands in the top of the
