@@ -192,7 +192,7 @@ class QUORLIN_API TSubnetRange {
   using size_type = uint64_t;
   using difference_type = std::ptrdiff_t;
 
-  // No subnets.
+  // The one /32 of 0.0.0.0/32.
   constexpr TSubnetRange() noexcept = default;
   // The subnets of length Length of Network (whose address may have host bits set; they are
   // ignored). Raises EIdException "Prefix length out of bounds (%d): must lie in %d..32", with
