@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/IntConversion.h>
-#include <quorlin/rtl/StringList.h>
 #include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
@@ -26,14 +26,10 @@ constexpr std::string_view kCountLabel = "IP all(usage): | ";
 // characters of dotted binary text.
 constexpr size_t kLineRoom = 96;
 
-// Appends the decimal text of Value, as UIntToStr and IntToStr write it.
+// Appends the decimal text of Value, as UIntToStr writes it.
 void AppendDecimal(std::string& Line, uint64_t Value) {
   char Digits[20];
   Line.append(Digits, FormatDecimal(Value, Digits));
-}
-void AppendDecimal(std::string& Line, int32_t Value) {
-  if (Value < 0) Line += '-';
-  AppendDecimal(Line, Value < 0 ? 0u - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value));
 }
 
 // Fills str1 with spaces up to the pad width; a longer text stays as it is.
@@ -69,13 +65,10 @@ void PrintLine(TConsole& Console, std::string& Line) {
   Line.clear();
 }
 
-// Appends the first three octet texts of Octets, each followed by ".", then Fourth.
-void AppendWithFourthOctet(std::string& Line, const TStringList& Octets, int32_t Fourth) {
-  for (int32_t I = 0; I < 3; ++I) {
-    Line += Octets.GetStrings(I);
-    Line += '.';
-  }
-  AppendDecimal(Line, Fourth);
+// Appends the dotted-quad text of Address.
+void AppendAddress(std::string& Line, uint32_t Address) {
+  char Text[kMaxDottedQuadLength];
+  Line.append(Text, FormatDottedQuad(Address, Text));
 }
 
 void AppendCountLine(std::string& Line, uint64_t All, uint64_t Usable) {
@@ -90,14 +83,12 @@ void AppendCountLine(std::string& Line, uint64_t All, uint64_t Usable) {
 
 void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
                        std::string_view AddressText, bool BinaryLayout) {
-  const std::string Start = Calc.StartIP();
-  const std::string End = Calc.EndIP();
-  TStringList FirstU;
-  FirstU.SetText(StringReplace(Start, ".", "\r\n"));
-  const int32_t FirstUIP4 = StrToInt(FirstU.GetStrings(3));
-  TStringList LastU;
-  LastU.SetText(StringReplace(End, ".", "\r\n"));
-  const int32_t LastUIP4 = StrToInt(LastU.GetStrings(3));
+  // The network and broadcast addresses, as StartIP and EndIP give them, as numbers: each text
+  // is written straight into its line. In a network of 4 or more the first and last usable
+  // addresses are their neighbours, which differ from them in the last octet alone.
+  const uint32_t Mask = Calc.GetNetworkMask()->GetAsDoubleWord();
+  const uint32_t Start = Calc.GetNetworkAddress()->GetAsDoubleWord() & Mask;
+  const uint32_t End = Start | ~Mask;
 
   const uint32_t Prefix = Calc.GetNetworkMaskLength();
   const uint64_t N = Calc.NumIP();
@@ -117,13 +108,14 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
   PrintPadded(Console, str1, BinaryLayout, Calc.GetNetworkMask());
   Console.Writeln(kRule);
   str1 += kNetworkLabel;
-  str1 += Start;
+  AppendAddress(str1, Start);
   str1 += '/';
   AppendDecimal(str1, uint64_t{Prefix});
   PrintPadded(Console, str1, BinaryLayout, nullptr);
 
   if (Prefix == 32) {
-    str1.append(kFirstUsableLabel).append(Start);
+    str1 += kFirstUsableLabel;
+    AppendAddress(str1, Start);
     PrintLine(Console, str1);
     Console.Writeln(kRule);
     AppendCountLine(str1, N, N);
@@ -131,9 +123,11 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
     return;
   }
   if (Prefix == 31) {
-    str1.append(kFirstUsableLabel).append(Start);
+    str1 += kFirstUsableLabel;
+    AppendAddress(str1, Start);
     PrintLine(Console, str1);
-    str1.append(kLastUsableLabel).append(End);
+    str1 += kLastUsableLabel;
+    AppendAddress(str1, End);
     PrintLine(Console, str1);
     Console.Writeln(kRule);
     AppendCountLine(str1, N, N);
@@ -141,12 +135,13 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
     Console.Writeln("PtP RFC 3021");
   } else {
     str1 += kFirstUsableLabel;
-    AppendWithFourthOctet(str1, FirstU, FirstUIP4 + 1);
+    AppendAddress(str1, Start + 1);
     PrintLine(Console, str1);
     str1 += kLastUsableLabel;
-    AppendWithFourthOctet(str1, LastU, LastUIP4 - 1);
+    AppendAddress(str1, End - 1);
     PrintLine(Console, str1);
-    str1.append(kBroadcastLabel).append(End);
+    str1 += kBroadcastLabel;
+    AppendAddress(str1, End);
     PrintLine(Console, str1);
     Console.Writeln(kRule);
     AppendCountLine(str1, N, N - 2);

@@ -23,58 +23,8 @@
 #include <quorlin/rtl/IntConversion.h>
 #include <quorlin/rtl/TextUtils.h>
 
+#include "bench/AllocationCount.h"
 #include "bench/BenchSummary.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-void* CountedAlloc(std::size_t Size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(Size == 0 ? 1 : Size);
-}
-
-void* CountedAlignedAlloc(std::size_t Size, std::align_val_t Align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const auto A = static_cast<std::size_t>(Align);
-  return std::aligned_alloc(A, (Size + A - 1) / A * A);
-}
-
-// Out of line, so that the compiler does not pair an inlined malloc of operator new with the
-// free of operator delete and take them for mismatched.
-[[gnu::noinline]] void CountedFree(void* P) noexcept { std::free(P); }
-
-}  // namespace
-
-// Every global allocation function, replaced so that each allocation is counted.
-void* operator new(std::size_t Size) {
-  if (void* P = CountedAlloc(Size)) return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  if (void* P = CountedAlloc(Size)) return P;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return CountedAlloc(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
-  return CountedAlloc(Size);
-}
-void* operator new(std::size_t Size, std::align_val_t Align) {
-  if (void* P = CountedAlignedAlloc(Size, Align)) return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size, std::align_val_t Align) {
-  if (void* P = CountedAlignedAlloc(Size, Align)) return P;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { CountedFree(P); }
-void operator delete[](void* P) noexcept { CountedFree(P); }
-void operator delete(void* P, std::size_t) noexcept { CountedFree(P); }
-void operator delete[](void* P, std::size_t) noexcept { CountedFree(P); }
-void operator delete(void* P, std::align_val_t) noexcept { CountedFree(P); }
-void operator delete[](void* P, std::align_val_t) noexcept { CountedFree(P); }
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept { CountedFree(P); }
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { CountedFree(P); }
 
 namespace {
 
@@ -177,19 +127,19 @@ BENCHMARK(BM_StrToIPStep_Convert)->Unit(benchmark::kMillisecond)->Repetitions(3)
 // Allocations over one pass of Pass, which runs all texts once.
 template <class F>
 uint64_t AllocationsOf(F Pass) {
-  const uint64_t Before = gAllocations.load();
+  const uint64_t Before = quorlin::bench::AllocationCount();
   benchmark::DoNotOptimize(Pass());
-  return gAllocations.load() - Before;
+  return quorlin::bench::AllocationCount() - Before;
 }
 
 // Allocations of one refused text, for contrast: the error path builds its messages.
 uint64_t AllocationsOfRefused() {
-  const uint64_t Before = gAllocations.load();
+  const uint64_t Before = quorlin::bench::AllocationCount();
   try {
     benchmark::DoNotOptimize(quorlin::StrToIP("1.2.3.256"));
   } catch (const quorlin::Exception&) {
   }
-  return gAllocations.load() - Before;
+  return quorlin::bench::AllocationCount() - Before;
 }
 
 }  // namespace

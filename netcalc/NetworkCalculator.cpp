@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include <quorlin/netcalc/DottedQuadWriter.h>
 #include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/IdGlobal.h>
@@ -122,15 +123,15 @@ void TIdNetworkCalculator::FillIPList() {
     FListIP->SetText(IdFormat(RSNETCALConfirmLongIPList, {Count}));
     return;
   }
-  const uint32_t BaseIP = FNetworkAddress->GetAsDoubleWord() & FNetworkMask->GetAsDoubleWord();
+  const TIpRange Addresses = GetRangeIP();
   FListIP->BeginUpdate();
   try {
     FListIP->SetCapacity(ListCapacityFor(Count));
-    // The addresses after the network address, each text written straight into the list.
-    // SetCapacity has refused counts of 2^31 and more, so every I fits 32 bits.
-    FListIP->AddLines(static_cast<int64_t>(Count) - 1, kMaxDottedQuadLength,
-                      [BaseIP](int64_t I, char* Out) {
-                        return FormatDottedQuad(BaseIP + 1 + static_cast<uint32_t>(I), Out);
+    // The addresses after the network address, each text written straight into the list, in
+    // address order: the writer formats the first three octets once per 256 lines.
+    FListIP->AddLines(static_cast<int64_t>(Addresses.size()), kMaxDottedQuadLength,
+                      [Addresses, Writer = TDottedQuadWriter()](int64_t I, char* Out) mutable {
+                        return Writer.Write(Addresses[static_cast<uint64_t>(I)], Out);
                       });
   } catch (...) {
     FListIP->Clear();  // a list cut short by an error would pass for current
@@ -156,6 +157,7 @@ bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
 }
 
 void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
+  ++FChangeGeneration;
   FListIP->Clear();
   uint8_t First = FNetworkAddress->GetByte(0);
   if (First < 128)
@@ -172,6 +174,7 @@ void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
 }
 
 void TIdNetworkCalculator::NetMaskChanged(TObject* /*Sender*/) {
+  ++FChangeGeneration;
   FListIP->Clear();
   const uint32_t InitialMaskLength = FNetworkMaskLength;
   const uint32_t Mask = FNetworkMask->GetAsDoubleWord();

@@ -2,11 +2,15 @@
 // The network calculator unit: everything the system knows about IPv4.
 //
 //   IpAddress.h          StrToIP, MakeLongWordIP, BreakupLongWordIP, dotted-quad text
+//   DottedQuadWriter.h   TDottedQuadWriter, the texts of addresses in a row
 //   IpProperty.h         TIpProperty, the address value with its synchronised views
+//   IpRange.h            TIpRange, TSubnetRange, SmallestNetworkOf: networks without a list
 //   NetworkCalculator.h  TIdNetworkCalculator, the network of an address and a mask
 #pragma once
 
+#include <quorlin/netcalc/DottedQuadWriter.h>
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/IpProperty.h>
+#include <quorlin/netcalc/IpRange.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
 #include <quorlin/rtl/IdGlobal.h>

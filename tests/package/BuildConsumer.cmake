@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Builds the consumer project in consumer/ against quorlin in one of three ways, runs it and
-# compares what it prints:
+# Builds the consumer project in consumer/ against quorlin in one of three ways, runs its two
+# programs (main.cpp, and README.md's example ranges_example.cpp) and compares what they print:
 #   MODE=package       find_package(quorlin CONFIG REQUIRED) of the installed tree at PREFIX
 #   MODE=pkg-config    one compiler command with `pkg-config --cflags --libs quorlin` from PREFIX,
 #                      and every installed header compiled the same way
@@ -19,6 +19,22 @@ set(Expected "quorlin ${VERSION} (${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
 10.20.30.7 in network: yes
 changes: 2
 EIdException: Invalid network mask.
+")
+# README.md's example of the ranges, ranges_example.cpp.
+set(ExpectedRanges "address 10.20.30.41
+address 10.20.30.42
+address 10.20.30.43
+address 10.20.30.44
+address 10.20.30.45
+address 10.20.30.46
+address 10.20.30.47
+10.20.30.44 is address 3 of 7
+subnet /31 at 10.20.30.40
+subnet /31 at 10.20.30.42
+subnet /31 at 10.20.30.44
+subnet /31 at 10.20.30.46
+both in 10.20.30.0/27
+/0: 4294967295 addresses
 ")
 set(StrictWarnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 set(Configure ${CMAKE} -S ${CONSUMER} -B ${WORK}/build -G ${GENERATOR}
@@ -77,6 +93,7 @@ if(MODE STREQUAL "package")
   run("build" ${CMAKE} --build ${WORK}/build)
   check_hidden()
   set(Consumer ${WORK}/build/consumer)
+  set(RangesExample ${WORK}/build/ranges_example)
 elseif(MODE STREQUAL "pkg-config")
   find_program(PkgConfig NAMES pkg-config pkgconf)
   if(NOT PkgConfig)
@@ -100,6 +117,9 @@ elseif(MODE STREQUAL "pkg-config")
   run("compile and link" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags} ${CONSUMER}/main.cpp
       ${Flags} ${RunPath} -o ${WORK}/consumer)
   set(Consumer ${WORK}/consumer)
+  run("compile and link the ranges example" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags}
+      ${CONSUMER}/ranges_example.cpp ${Flags} ${RunPath} -o ${WORK}/ranges_example)
+  set(RangesExample ${WORK}/ranges_example)
 
   # Every installed header, with the same flags: each one includes only installed headers,
   # and none of them warns.
@@ -120,6 +140,7 @@ elseif(MODE STREQUAL "subdirectory")
   run("build" ${CMAKE} --build ${WORK}/build --parallel 2)
   check_hidden()
   set(Consumer ${WORK}/build/consumer)
+  set(RangesExample ${WORK}/build/ranges_example)
   string(APPEND Expected "the consumer's own rtl\n")
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
@@ -128,4 +149,8 @@ endif()
 run("running the consumer" ${Consumer})
 if(NOT RunOutput STREQUAL Expected)
   message(FATAL_ERROR "the consumer printed\n${RunOutput}\ninstead of\n${Expected}")
+endif()
+run("running the ranges example" ${RangesExample})
+if(NOT RunOutput STREQUAL ExpectedRanges)
+  message(FATAL_ERROR "the ranges example printed\n${RunOutput}\ninstead of\n${ExpectedRanges}")
 endif()

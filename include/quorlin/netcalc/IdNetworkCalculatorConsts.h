@@ -12,5 +12,7 @@ inline constexpr char RSNETCALConfirmLongIPList[] =
     "There is too many IP addresses in the specified range (%d) to be displayed at design time.";
 inline constexpr char RSNETCALCBitIndexOutOfBounds[] = "Bit index out of bounds (%d)";
 inline constexpr char RSNETCALCByteIndexOutOfBounds[] = "Byte index out of bounds (%d)";
+inline constexpr char RSNETCALCPrefixLengthOutOfBounds[] =
+    "Prefix length out of bounds (%d): must lie in %d..32";
 
 }  // namespace quorlin

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <quorlin/netcalc/IpProperty.h>
+#include <quorlin/netcalc/IpRange.h>
 #include <quorlin/rtl/Export.h>
 #include <quorlin/rtl/IdBaseComponent.h>
 #include <quorlin/rtl/StringList.h>
@@ -81,6 +82,19 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   // when memory runs out; the list then stays empty.
   TStrings* GetListIP();
 
+  // The addresses of GetListIP as a range of 32-bit values, without a list: for every prefix
+  // length, /1 and /0 included, in constant memory. Valid while the calculator lives and its
+  // address and mask do not change; a build without NDEBUG stops at an assertion when the
+  // range or one of its iterators is read after a change (IpRange.h).
+  TIpRange GetRangeIP() const noexcept;
+  // The subnets of prefix length Length inside the network, valid as GetRangeIP's range is.
+  // Raises EIdException "Prefix length out of bounds (%d): must lie in %d..32" for a Length
+  // above 32 or shorter than GetNetworkMaskLength().
+  TSubnetRange GetRangeSubnets(uint32_t Length) const;
+  // Counts the changes of the address and the mask, refused masks included: a range whose
+  // count differs describes another network.
+  uint64_t GetChangeGeneration() const noexcept { return FChangeGeneration; }
+
   TNetworkClass GetNetworkClass() const noexcept { return FNetworkClass; }
   std::string GetNetworkClassAsString() const;
   // False for addresses in 10.0.0.0/8, 172.16.0.0/12 and 192.168.0.0/16, judged on the
@@ -113,6 +127,7 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   TNetworkClass FNetworkClass = ID_NETWORKCLASS;
   TNotifyEvent FOnChange;
   TNotifyEvent FOnGenIPList;
+  uint64_t FChangeGeneration = 0;
 };
 
 }  // namespace quorlin
