@@ -3,8 +3,6 @@
 // no further than the chunk that ends the line.
 #include "app/platform/LineInput.h"
 
-#include <algorithm>
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -28,8 +26,7 @@ struct TScriptedRead {
     const std::string Chunk = Chunks.front();
     Chunks.pop_front();
     EXPECT_LE(Chunk.size(), Size);
-    std::memcpy(Buffer, Chunk.data(), std::min(Chunk.size(), Size));
-    return std::min(Chunk.size(), Size);
+    return Chunk.copy(Buffer, Size);
   }
 };
 
