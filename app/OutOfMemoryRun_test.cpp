@@ -19,10 +19,12 @@ namespace {
 // Whether operator new refuses every request; set only around the run under test.
 bool GAllocationsFail = false;
 
-void* Allocate(std::size_t Size) noexcept {
+// Out of line, so that the compiler sees no free() of what operator new returned.
+[[gnu::noinline]] void* Allocate(std::size_t Size) noexcept {
   if (GAllocationsFail) return nullptr;
   return std::malloc(Size == 0 ? 1 : Size);
 }
+[[gnu::noinline]] void Release(void* P) noexcept { std::free(P); }
 
 }  // namespace
 
@@ -36,12 +38,12 @@ void* operator new[](std::size_t Size) {
 }
 void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
 void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
-void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
+void operator delete(void* P) noexcept { Release(P); }
+void operator delete[](void* P) noexcept { Release(P); }
+void operator delete(void* P, std::size_t) noexcept { Release(P); }
+void operator delete[](void* P, std::size_t) noexcept { Release(P); }
+void operator delete(void* P, const std::nothrow_t&) noexcept { Release(P); }
+void operator delete[](void* P, const std::nothrow_t&) noexcept { Release(P); }
 
 namespace quorlin {
 namespace {
