@@ -3,7 +3,9 @@
 # Writes the compile database of a build folder without the build's precompiled header, for
 # clang-tidy: clang cannot read the header g++ precompiles, and each file is then checked on
 # its own includes, as a build with QUORLIN_TEST_PCH=OFF compiles it. Prints the project's
-# sources the database holds (paths from the project's root, build folders left out).
+# sources the database holds (paths from the project's root, build folders left out). Options
+# that only g++ knows are dropped too: CMake adds -fno-keep-inline-dllexport to the mingw-w64
+# libraries whose inline functions are hidden, and clang refuses it.
 #   tools/compile-db-without-pch.py <build folder> <folder for the new compile_commands.json>
 import json
 import os
@@ -21,7 +23,7 @@ for entry in entries:
     for word in words:
         if kept and kept[-1] == "-include" and word.endswith("cmake_pch.hxx"):
             kept.pop()
-        elif word != "-Winvalid-pch":
+        elif word not in ("-Winvalid-pch", "-fno-keep-inline-dllexport"):
             kept.append(word)
     entry["arguments"] = kept
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
