@@ -49,7 +49,8 @@ bool IsSwitch(const TParams& Params, std::string_view Switch) {
 }
 
 // The run from reading the parameters to the pause; every error leaves through an exception.
-void RunSteps(const TParams& Params, TConsole& Console) {
+// Returns whether the prefix was refused.
+bool RunSteps(const TParams& Params, TConsole& Console) {
   bool ErrPrefix = false;
   TStringList IPPref;
   const std::string& p1 = Params.ParamStr(1);
@@ -84,6 +85,7 @@ void RunSteps(const TParams& Params, TConsole& Console) {
     Console.Flush();  // what was printed is seen while the program waits
     Console.Readln();
   }
+  return ErrPrefix;
 }
 
 // What the error line and the last-resort report show of the error being handled. The texts
@@ -114,10 +116,12 @@ TErrorText DescribeCurrentError() noexcept {
 }  // namespace
 
 int RunQuorlin(const TParams& Params, TConsole& Console) {
+  int Status = kExitSuccess;
   try {
     try {
-      RunSteps(Params, Console);
+      if (RunSteps(Params, Console)) Status = kExitRefused;
     } catch (...) {
+      Status = kExitRefused;
       TErrorText E = DescribeCurrentError();
       std::string ErrorLine;
       ErrorLine.append(E.ClassName).append(": ").append(E.Message);
@@ -127,11 +131,12 @@ int RunQuorlin(const TParams& Params, TConsole& Console) {
     // other, so that a full disk or a vanished reader never passes for success.
     Console.Flush();
   } catch (...) {
+    // Memory may have run out: from here on nothing allocates.
     TErrorText E = DescribeCurrentError();
     ShowException(Console, ModuleFileName(Params.ParamStr(0)), E.ClassName, E.Message);
-    return 1;
+    return kExitOutputFailed;
   }
-  return 0;
+  return Status;
 }
 
 }  // namespace quorlin

@@ -8,12 +8,22 @@
 
 namespace quorlin {
 
+// The exit statuses of a run.
+// The usage screen or the report was printed.
+inline constexpr int kExitSuccess = 0;
+// Standard output could not be written, not even the error line; the error was reported on
+// standard error instead.
+inline constexpr int kExitOutputFailed = 1;
+// The input was refused: the run ended with the error line, or with "------" and
+// "Error Pref" (after the pause, when it was asked for). Scripts see the failure although
+// it is reported on standard output.
+inline constexpr int kExitRefused = 2;
+
 // Runs quorlin with Params (0 the program, 1 the argument, 2 and 3 the switches) on Console
-// and returns the exit status: 0 for every run that ends normally or with the error line, 1
-// when the error line itself cannot be written (the error is then reported on standard error).
-// Every error ends in the error line or that report, never in termination: ours show their
-// class name and message, a failed allocation shows as EOutOfMemory, and any other error as
-// "Exception" with its own description ("Unknown error" when it has none).
+// and returns the exit status, one of the above. Every error ends in the error line or the
+// report on standard error, never in termination, even when memory has run out: ours show
+// their class name and message, a failed allocation shows as EOutOfMemory, and any other
+// error as "Exception" with its own description ("Unknown error" when it has none).
 int RunQuorlin(const TParams& Params, TConsole& Console);
 
 }  // namespace quorlin

@@ -63,7 +63,7 @@ TEST(LargeArgumentTest, RefusedAddressesNameTheWholeText) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Argument.substr(0, 16));
     TInProcessRun Result = RunInProcess({Case.Argument});
-    EXPECT_EQ(Result.Status, 0);
+    EXPECT_EQ(Result.Status, 2);
     EXPECT_EQ(Result.Out, Case.Expected);
   }
 }
@@ -145,7 +145,7 @@ TEST(ConsoleFailureTest, AWriteThatFailsMidReportEndsInTheErrorLine) {
     bool ErrorWritten = false;
     std::string Output;
   } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24", "-p"}), Console), 0);
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24", "-p"}), Console), 2);
   EXPECT_EQ(Console.Output,
             Lines({" ", "-----------------------------------",
                    "   IP:  192.168.1.1/24              ", "EInOutError: I/O error 28"}));
@@ -162,7 +162,7 @@ TEST(ConsoleFailureTest, AFailedPauseReadEndsInTheErrorLine) {
     void WriteError(std::string_view) noexcept override {}
     std::string Output;
   } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "1.2.3.4/0", "-p"}), Console), 0);
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "1.2.3.4/0", "-p"}), Console), 2);
   EXPECT_EQ(Console.Output, Lines({" ", "------", "Error Pref", "EInOutError: I/O error 21"}));
 }
 
@@ -210,7 +210,8 @@ TEST(ForeignErrorTest, ThatEscapesTheErrorLineIsReportedNeverTerminates) {
 }
 
 TEST(ForeignErrorTest, ThatEndsTheStepsGetsTheErrorLine) {
-  // Only the first write fails: the error line after it goes out and the run ends normally.
+  // Only the first write fails: the error line after it goes out and the run ends with the status
+  // of a refused input.
   class TFailFirst final : public TConsole {
    public:
     void Writeln(std::string_view Line) override {
@@ -223,7 +224,7 @@ TEST(ForeignErrorTest, ThatEndsTheStepsGetsTheErrorLine) {
     int Writes = 0;
     std::string Output;
   } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 0);
+  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 2);
   EXPECT_EQ(Console.Output, Lines({"Exception: bad position"}));
 }
 

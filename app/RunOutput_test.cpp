@@ -19,11 +19,11 @@ const std::string kEAcute = "\xC3\xA9";        // U+00E9: one unit, two bytes
 const std::string kGrin = "\xF0\x9F\x98\x80";  // U+1F600: two units, four bytes
 const std::string kNotUtf8 = "\xFF\xFE";       // two bytes of invalid UTF-8: two units
 
-// Runs to the end; the run must end with status 0, write nothing to standard error and not
+// Runs to the end; the run must end with Status, write nothing to standard error and not
 // read standard input.
-std::string OutputOf(const Args& Arguments) {
+std::string OutputOf(const Args& Arguments, int Status = quorlin::kExitSuccess) {
   TInProcessRun Result = RunInProcess(Arguments);
-  EXPECT_EQ(Result.Status, 0);
+  EXPECT_EQ(Result.Status, Status);
   EXPECT_EQ(Result.Err, "");
   EXPECT_EQ(Result.Reads, 0);
   return Result.Out;
@@ -45,13 +45,21 @@ TEST_P(ProgramOutputTest, PrintsExactly) {
   EXPECT_EQ(OutputOf(GetParam().Arguments), GetParam().Expected);
 }
 
+// An input that the run refuses, with the prefix error or the error line, ends with status 2
+// (1 stays the failure of standard output), so that a script sees the failure.
+class RefusedInputTest : public ::testing::TestWithParam<TOutputCase> {};
+
+TEST_P(RefusedInputTest, PrintsExactlyAndEndsWithStatus2) {
+  EXPECT_EQ(OutputOf(GetParam().Arguments, 2), GetParam().Expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(UsageScreen, ProgramOutputTest,
                          ::testing::Values(TOutputCase{{}, kUsageScreen},
                                            TOutputCase{{""}, kUsageScreen},
                                            TOutputCase{{"", "-b"}, kUsageScreen}));
 
 // A prefix that converts but lies outside 1..32 gives the two lines instead of a report.
-INSTANTIATE_TEST_SUITE_P(PrefixOutOfRange, ProgramOutputTest,
+INSTANTIATE_TEST_SUITE_P(PrefixOutOfRange, RefusedInputTest,
                          ::testing::Values(TOutputCase{{"192.168.1.1/0"}, kPrefixError},
                                            TOutputCase{{"192.168.1.1/33"}, kPrefixError},
                                            TOutputCase{{"192.168.1.1/-1"}, kPrefixError},
@@ -63,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(PrefixOutOfRange, ProgramOutputTest,
 // the message exactly as it was given. Characters are counted in UTF-16 code units: a
 // character above U+FFFF counts two, a byte of invalid UTF-8 one, any other character one.
 INSTANTIATE_TEST_SUITE_P(
-    PrefixNotAnInteger, ProgramOutputTest,
+    PrefixNotAnInteger, RefusedInputTest,
     ::testing::Values(TOutputCase{{"192.168.1.1//24"}, NotAnInteger("")},
                       TOutputCase{{"192.168.1.1/ab"}, NotAnInteger("ab")},
                       TOutputCase{{"192.168.1.1/8 "}, NotAnInteger("8 ")},
@@ -79,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A second segment of 3 characters or more is a dotted mask; the address and the mask go
 // through the dotted-quad conversion, which quotes the whole text it refused.
 INSTANTIATE_TEST_SUITE_P(
-    AddressOrMaskNotAnIp, ProgramOutputTest,
+    AddressOrMaskNotAnIp, RefusedInputTest,
     ::testing::Values(TOutputCase{{"300.1.1.1/24"}, NotAnIp("300.1.1.1")},
                       TOutputCase{{"1.2.3/24"}, NotAnIp("1.2.3")},
                       TOutputCase{{"/24"}, NotAnIp("")},
@@ -94,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // the address is refused before the prefix is looked at
                       TOutputCase{{"1.1.1/ab"}, NotAnIp("1.1.1")}));
 
-INSTANTIATE_TEST_SUITE_P(MaskNotContiguous, ProgramOutputTest,
+INSTANTIATE_TEST_SUITE_P(MaskNotContiguous, RefusedInputTest,
                          ::testing::Values(TOutputCase{{"1.1.1.1/255.0.255.0"}, kInvalidMask},
                                            TOutputCase{{"1.1.1.1/0.0.0.1"}, kInvalidMask},
                                            TOutputCase{{"1.1.1.1/255.255.255.253", "-b"},

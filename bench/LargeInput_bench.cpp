@@ -240,7 +240,8 @@ void PrintFreshRuns() {
         double Ms = 0;
         long F = 0;
         int Status = 0;
-        Ok = Out && std::sscanf(Out->c_str(), "%lf %ld %d", &Ms, &F, &Status) == 3 && Status == 0;
+        Ok = Out && std::sscanf(Out->c_str(), "%lf %ld %d", &Ms, &F, &Status) == 3 &&
+             Status == quorlin::kExitRefused;
         if (Ok && Ms < Best) {
           Best = Ms;
           Faults[I] = F;

@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (size_t I = 0; I < 4; ++I) Params.emplace_back(Parts[I]);
   quorlin::TMemoryConsole Console(Parts[4]);
   int Status = quorlin::RunQuorlin(quorlin::TParams(Params), Console);
-  if (Status != 0 || !Console.Error().empty()) std::abort();
+  if (!Console.Error().empty()) std::abort();
 
   std::vector<std::string> Out = Lines(Console.Output());
   const bool Pause = Params[2] == "-p" || Params[3] == "-p";
   if (Params[1].empty()) {
     if (Out.size() != 15 || Out[1] != "Version:") std::abort();
-    if (Console.Reads() != (Pause ? 1 : 0)) std::abort();
+    if (Console.Reads() != (Pause ? 1 : 0) || Status != quorlin::kExitSuccess) std::abort();
     return 0;
   }
   if (Out.empty() || Out[0] != " ") std::abort();
@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Errors > 1) std::abort();
   if (Errors == 1) {
     if (!IsErrorLine(Out.back()) || Console.Reads() != 0) std::abort();
+    if (Status != quorlin::kExitRefused) std::abort();
     return 0;
   }
   const bool PrefixError = Out.size() == 3 && Out[1] == "------" && Out[2] == "Error Pref";
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                       (Out.back().starts_with("IP all(usage): | ") || Out.back() == "Public IP" ||
                        Out.back() == "Private IP");
   if (!PrefixError && !Report) std::abort();
+  if (Status != (PrefixError ? quorlin::kExitRefused : quorlin::kExitSuccess)) std::abort();
   if (Console.Reads() != (Pause ? 1 : 0)) std::abort();
   return 0;
 }

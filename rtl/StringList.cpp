@@ -10,6 +10,8 @@
 #include <quorlin/rtl/Format.h>
 #include <quorlin/rtl/RtlConsts.h>
 
+#include "rtl/WordBits.h"
+
 namespace quorlin {
 
 namespace {
@@ -18,9 +20,6 @@ struct TTextShape {
   int64_t Lines;     // the lines SetText makes of the text
   size_t TextBytes;  // their characters together, line ends left out
 };
-
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 // Whether one of the eight characters of Word is below 14, the value after CR: only those can
 // be line ends.

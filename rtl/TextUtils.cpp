@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "rtl/WordBits.h"
+
 namespace quorlin {
 
 std::string_view TrimView(std::string_view S) noexcept {
@@ -93,42 +95,39 @@ bool StartsText(std::string_view SubS, std::string_view S) noexcept {
   return S.size() >= SubS.size() && SameText(S.substr(0, SubS.size()), SubS);
 }
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at S[I], or 0 if the byte there starts none.
-size_t SequenceLength(std::string_view S, size_t I) noexcept {
-  auto Byte = [&](size_t K) { return static_cast<unsigned char>(S[K]); };
+TUtf8Char DecodeUtf8At(std::string_view S, size_t Pos) noexcept {
+  auto Byte = [&](size_t K) -> char32_t { return static_cast<unsigned char>(S[K]); };
   auto IsTail = [&](size_t K) { return K < S.size() && (Byte(K) & 0xC0) == 0x80; };
-  unsigned char Lead = Byte(I);
-  if (Lead < 0x80) return 1;
-  if (Lead >= 0xC2 && Lead <= 0xDF) return IsTail(I + 1) ? 2 : 0;
+  auto Tail = [&](size_t K) { return Byte(Pos + K) & 0x3F; };
+  const char32_t Lead = Byte(Pos);
+  if (Lead < 0x80) return {Lead, 1};
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    if (!IsTail(Pos + 1)) return {0, 0};
+    return {((Lead & 0x1F) << 6) | Tail(1), 2};
+  }
   if (Lead >= 0xE0 && Lead <= 0xEF) {
-    if (!IsTail(I + 1) || !IsTail(I + 2)) return 0;
-    unsigned char Second = Byte(I + 1);
-    if (Lead == 0xE0 && Second < 0xA0) return 0;   // overlong
-    if (Lead == 0xED && Second >= 0xA0) return 0;  // surrogate
-    return 3;
+    if (!IsTail(Pos + 1) || !IsTail(Pos + 2)) return {0, 0};
+    const char32_t C = ((Lead & 0x0F) << 12) | (Tail(1) << 6) | Tail(2);
+    if (C < 0x800) return {0, 0};                   // overlong
+    if (C >= 0xD800 && C <= 0xDFFF) return {0, 0};  // surrogate
+    return {C, 3};
   }
   if (Lead >= 0xF0 && Lead <= 0xF4) {
-    if (!IsTail(I + 1) || !IsTail(I + 2) || !IsTail(I + 3)) return 0;
-    unsigned char Second = Byte(I + 1);
-    if (Lead == 0xF0 && Second < 0x90) return 0;   // overlong
-    if (Lead == 0xF4 && Second >= 0x90) return 0;  // above U+10FFFF
-    return 4;
+    if (!IsTail(Pos + 1) || !IsTail(Pos + 2) || !IsTail(Pos + 3)) return {0, 0};
+    const char32_t C = ((Lead & 0x07) << 18) | (Tail(1) << 12) | (Tail(2) << 6) | Tail(3);
+    if (C < 0x10000 || C > 0x10FFFF) return {0, 0};  // overlong, or beyond Unicode
+    return {C, 4};
   }
-  return 0;
+  return {0, 0};
 }
 
-}  // namespace
-
 TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept {
-  const size_t N = SequenceLength(S, Pos);
+  const size_t N = DecodeUtf8At(S, Pos).Bytes;
   if (N == 0) return {1, 1};
   return {N, N == 4 ? size_t{2} : size_t{1}};
 }
 
 size_t Utf16Length(std::string_view S) noexcept {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t Units = 0;
   for (size_t I = 0; I < S.size();) {
     // ASCII, one byte and one unit a character, is passed eight characters at a time.

@@ -276,5 +276,44 @@ TEST(Utf16LengthTest, StepsCoverTheTextAndAddUpToItsLength) {
   }
 }
 
+// The decoder behind both: each well-formed sequence gives its character, the boundaries of
+// each length included, and each refused sequence gives 0 bytes at its first byte.
+TEST(DecodeUtf8AtTest, GivesTheCharacterOrRefusesTheSequence) {
+  const struct {
+    std::string_view Text;
+    size_t Pos;
+    char32_t CodePoint;
+    size_t Bytes;
+  } Cases[] = {
+      {"A", 0, U'A', 1},
+      {"x\x7F", 1, 0x7F, 1},
+      {"\xC2\x80", 0, 0x80, 2},
+      {"\xC3\xA9z", 0, 0xE9, 2},
+      {"\xDF\xBF", 0, 0x7FF, 2},
+      {"\xE0\xA0\x80", 0, 0x800, 3},
+      {"\xE2\x82\xAC", 0, 0x20AC, 3},
+      {"\xED\x9F\xBF", 0, 0xD7FF, 3},
+      {"\xEE\x80\x80", 0, 0xE000, 3},
+      {"\xEF\xBF\xBF", 0, 0xFFFF, 3},
+      {"\xF0\x90\x80\x80", 0, 0x10000, 4},
+      {"ab\xF0\x9F\x98\x80", 2, 0x1F600, 4},
+      {"\xF4\x8F\xBF\xBF", 0, 0x10FFFF, 4},
+      {"\xC3\xA9", 1, 0, 0},          // a tail byte
+      {"\xC1\xBF", 0, 0, 0},          // overlong
+      {"\xE0\x9F\xBF", 0, 0, 0},      // overlong
+      {"\xED\xA0\x80", 0, 0, 0},      // surrogate
+      {"\xF0\x8F\xBF\xBF", 0, 0, 0},  // overlong
+      {"\xF4\x90\x80\x80", 0, 0, 0},  // above U+10FFFF
+      {"\xF0\x9F\x98", 0, 0, 0},      // cut short by the end
+      {"\xE2\x82z", 0, 0, 0},         // cut short by ASCII
+      {"\xFF", 0, 0, 0},
+  };
+  for (const auto& Case : Cases) {
+    const TUtf8Char Char = DecodeUtf8At(Case.Text, Case.Pos);
+    EXPECT_EQ(Char.CodePoint, Case.CodePoint) << testing::PrintToString(Case.Text);
+    EXPECT_EQ(Char.Bytes, Case.Bytes) << testing::PrintToString(Case.Text);
+  }
+}
+
 }  // namespace
 }  // namespace quorlin

@@ -2,6 +2,7 @@
 // The built program when its console fails: a standard output that cannot be written, and a
 // standard input that cannot be read by the pause.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A pause that cannot read is an ordinary error: the error line after what was printed,
-// status 0. Each case gives what comes before the error line.
+// status 2. Each case gives what comes before the error line.
 struct TInputFaultCase {
   Args Arguments;
   std::vector<std::string> Expected;
@@ -89,7 +90,7 @@ class InputFaultTest : public ::testing::TestWithParam<TInputFaultCase> {};
 TEST_P(InputFaultTest, PrintsTheErrorLineAfterTheOutput) {
   if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
   TRunResult Result = RunProgram(GetParam().Arguments, TStdin::FromPath(kDirectory));
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_TRUE(Result.ExitedWith(2)) << Result;
   std::vector<std::string> Expected = GetParam().Expected;
   Expected.push_back("EInOutError: I/O error " + std::to_string(kDirectoryReadErrorCode));
   EXPECT_EQ(Result.Out, CrLfLines(Expected));
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 // open, not the bytes waiting in a pipe.
 TEST(StdinUntouchedTest, DirectoryIsNotReadWithoutThePause) {
   TRunResult Result = RunProgram({"192.168.1.1/0"}, TStdin::FromPath(kDirectory));
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_TRUE(Result.ExitedWith(2)) << Result;
   EXPECT_EQ(Result.Out, CrLfLines({" ", "------", "Error Pref"}));
   EXPECT_EQ(Result.Err, "");
 }
@@ -120,10 +121,12 @@ TEST(StdinUntouchedTest, OpenEmptyPipeIsNotWaitedFor) {
 
 TEST(StdinUntouchedTest, WaitingBytesStayUnread) {
   const std::string Input = "192.168.1.1\n-p\n\x1A";
-  for (const Args& Arguments : {Args{}, Args{"10.0.0.1/8", "-b"}, Args{"300.1.1.1/24", "-p"}}) {
+  const std::pair<Args, int> Cases[] = {
+      {{}, 0}, {{"10.0.0.1/8", "-b"}, 0}, {{"300.1.1.1/24", "-p"}, 2}};
+  for (const auto& [Arguments, Status] : Cases) {
     TProcess Process(QUORLIN_BINARY, Arguments, TStdin::FromBytes(Input), TStdout::Capture);
     TRunResult Result = Process.Wait();
-    EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+    EXPECT_TRUE(Result.ExitedWith(Status)) << Result;
     EXPECT_EQ(Process.UnreadStdinBytes(), Input.size()) << Result;
   }
 }

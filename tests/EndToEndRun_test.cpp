@@ -3,6 +3,7 @@
 // pause on real standard inputs, output on a terminal, and output in blocks on a pipe.
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,17 +22,21 @@ using namespace std::chrono_literals;
 // Long enough for the program to have reached its read when it pauses, even under sanitizers.
 constexpr std::chrono::milliseconds kStillWaiting = 300ms;
 
+// The exit status of a run that refuses its input (the prefix error or the error line).
+constexpr int kRefused = 2;
+
 // Runs the built program to the end with standard input at its end; it must end by itself
-// with status 0 and write nothing to standard error.
-std::string OutputOf(const Args& Arguments) {
+// with Status and write nothing to standard error.
+std::string OutputOf(const Args& Arguments, int Status = 0) {
   TRunResult Result = RunProgram(Arguments);
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_TRUE(Result.ExitedWith(Status)) << Result;
   EXPECT_EQ(Result.Err, "") << Result;
   return Result.Out;
 }
 
 // The process binds its real parameters and handles to the program run: each course of the
-// run prints through them exactly what it prints in-process, in the system's encoding.
+// run prints through them exactly what it prints in-process, in the system's encoding, and
+// the process ends with the run's status.
 TEST(BuiltProgramTest, PrintsWhatTheRunPrintsInProcess) {
   const Args Cases[] = {
       {},
@@ -48,7 +53,7 @@ TEST(BuiltProgramTest, PrintsWhatTheRunPrintsInProcess) {
   for (const Args& Arguments : Cases) {
     SCOPED_TRACE(Arguments.empty() ? std::string("(none)") : Arguments[0]);
     TInProcessRun InProcess = RunInProcess(Arguments);
-    EXPECT_EQ(OutputOf(Arguments), AsRedirected(InProcess.Out));
+    EXPECT_EQ(OutputOf(Arguments, InProcess.Status), AsRedirected(InProcess.Out));
   }
   EXPECT_EQ(OutputOf({"192.168.1.1/24", "-b"}), CrLfLines(kReport24BinaryLines));
 }
@@ -62,9 +67,36 @@ TEST(BuiltProgramTest, ReportLongerThanAnOutputBlockArrivesWhole) {
   EXPECT_EQ(OutputOf({Address + "/24", "-b"}), CrLfLines(Expected));
 }
 
+// A refused input is a failure for whoever started the program, as in a shell's
+// "quorlin 300.1.1.1/24 && echo ok"; the report and the usage screen are a success.
+TEST(ExitStatusTest, RefusedInputEndsWithStatus2) {
+  const struct {
+    Args Arguments;
+    TStdin In;
+    int Status;
+  } Cases[] = {
+      {{}, TStdin::DevNull(), 0},
+      {{"192.168.1.1/24", "-b"}, TStdin::DevNull(), 0},
+      {{"192.168.1.1/24", "-p"}, TStdin::FromBytes("\n"), 0},
+      {{"300.1.1.1/24"}, TStdin::DevNull(), kRefused},
+      {{"192.168.1.1//24"}, TStdin::DevNull(), kRefused},
+      {{"1.1.1.1/255.0.255.0"}, TStdin::DevNull(), kRefused},
+      {{"192.168.1.1/33"}, TStdin::DevNull(), kRefused},
+      // the pause after the prefix error changes nothing
+      {{"192.168.1.1/0", "-p"}, TStdin::FromBytes("\n"), kRefused},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.empty() ? std::string("(none)") : Case.Arguments[0]);
+    TRunResult Result = RunProgram(Case.Arguments, Case.In);
+    EXPECT_TRUE(Result.ExitedWith(Case.Status)) << Result;
+    EXPECT_EQ(Result.Err, "") << Result;
+  }
+}
+
 struct TOutputCase {
   Args Arguments;
   std::string Expected;
+  int Status = 0;
 };
 
 void PrintTo(const TOutputCase& Case, std::ostream* Stream) {
@@ -77,6 +109,7 @@ void PrintTo(const TOutputCase& Case, std::ostream* Stream) {
 struct TPauseCase {
   Args Arguments;
   Args WithoutPause;
+  int Status = 0;
 };
 
 void PrintTo(const TPauseCase& Case, std::ostream* Stream) {
@@ -88,14 +121,14 @@ class PauseTest : public ::testing::TestWithParam<TPauseCase> {};
 
 TEST_P(PauseTest, WaitsForALineWhileInputStaysOpen) {
   if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
-  const std::string Expected = OutputOf(GetParam().WithoutPause);
+  const std::string Expected = OutputOf(GetParam().WithoutPause, GetParam().Status);
   TProcess Process(QUORLIN_BINARY, GetParam().Arguments, TStdin::OpenPipe(), TStdout::Capture);
   ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
   Process.WriteStdin("some text without its line end");
   ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
   Process.WriteStdin(" and now\n");
   TRunResult Result = Process.Wait();
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_TRUE(Result.ExitedWith(GetParam().Status)) << Result;
   EXPECT_EQ(Result.Out, Expected);
   EXPECT_EQ(Result.Err, "");
 }
@@ -103,8 +136,8 @@ TEST_P(PauseTest, WaitsForALineWhileInputStaysOpen) {
 TEST_P(PauseTest, EndsAtEndOfInputWithoutALine) {
   if (!CanPass(GetParam().Arguments)) GTEST_SKIP() << "these arguments cannot be passed here";
   TRunResult Result = RunProgram(GetParam().Arguments, TStdin::DevNull());
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-  EXPECT_EQ(Result.Out, OutputOf(GetParam().WithoutPause));
+  EXPECT_TRUE(Result.ExitedWith(GetParam().Status)) << Result;
+  EXPECT_EQ(Result.Out, OutputOf(GetParam().WithoutPause, GetParam().Status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPauseCase{{"192.168.1.1/24", "-p", "-b"}, {"192.168.1.1/24", "-b"}},
                       TPauseCase{{"192.168.1.1", "-p"}, {"192.168.1.1"}},
                       // the prefix error and the usage screen go on to the pause as well
-                      TPauseCase{{"192.168.1.1/0", "-p"}, {"192.168.1.1/0"}},
+                      TPauseCase{{"192.168.1.1/0", "-p"}, {"192.168.1.1/0"}, kRefused},
                       TPauseCase{{"", "-p"}, {}}));
 
 // What ends the wait, for 192.168.1.1/24 -p with an open pipe as standard input.
@@ -176,12 +209,37 @@ TEST(TerminalOutputTest, ReportIsShownBeforeThePause) {
   EXPECT_EQ(Result.Err, "");
 }
 
+// Redirected output goes out in blocks, yet what was printed goes out before the pause: a
+// pipe's reader sees it all while the program still waits, as on a terminal.
+TEST(PipeOutputTest, OutputIsReadableDuringThePause) {
+  const std::pair<Args, Args> Cases[] = {
+      {{"192.168.1.1/24", "-b", "-p"}, {"192.168.1.1/24", "-b"}},
+      {{"192.168.1.1/0", "x", "-p"}, {"192.168.1.1/0"}},
+      {{"", "-p"}, {}},
+  };
+  for (const auto& [Arguments, WithoutPause] : Cases) {
+    if (!CanPass(Arguments)) continue;
+    SCOPED_TRACE(Arguments[0]);
+    const std::string Expected = RunProgram(WithoutPause).Out;
+    ASSERT_FALSE(Expected.empty());
+    TProcess Process(QUORLIN_BINARY, Arguments, TStdin::OpenPipe(), TStdout::Capture);
+    ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
+    EXPECT_EQ(Process.OutSoFar(), Expected);
+    Process.WriteStdin("\n");
+    TRunResult Result = Process.Wait();
+    EXPECT_FALSE(Result.TimedOut) << Result;
+    EXPECT_EQ(Result.Out, Expected);
+  }
+}
+
 TEST(TerminalOutputTest, UsageScreenAndErrorLineAsOnAPipe) {
   if (!CanProvide(TStdout::Terminal)) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  for (const Args& Arguments : {Args{}, Args{"1.1.1.1/255.0.255.0"}, Args{"192.168.1.1/99"}}) {
+  const std::pair<Args, int> Cases[] = {
+      {{}, 0}, {{"1.1.1.1/255.0.255.0"}, kRefused}, {{"192.168.1.1/99"}, kRefused}};
+  for (const auto& [Arguments, Status] : Cases) {
     TRunResult Result = RunProgram(Arguments, TStdin::DevNull(), TStdout::Terminal);
-    EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-    EXPECT_EQ(Result.Out, OutputOf(Arguments));
+    EXPECT_TRUE(Result.ExitedWith(Status)) << Result;
+    EXPECT_EQ(Result.Out, OutputOf(Arguments, Status));
     EXPECT_EQ(Result.Err, "");
   }
 }
@@ -219,7 +277,7 @@ class NoPauseTest : public ::testing::TestWithParam<TOutputCase> {};
 TEST_P(NoPauseTest, EndsWithoutInput) {
   TProcess Process(QUORLIN_BINARY, GetParam().Arguments, TStdin::OpenPipe(), TStdout::Capture);
   TRunResult Result = Process.Wait();
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+  EXPECT_TRUE(Result.ExitedWith(GetParam().Status)) << Result;
   EXPECT_EQ(Result.Out, GetParam().Expected);
   EXPECT_EQ(Result.Err, "");
 }
@@ -236,11 +294,11 @@ INSTANTIATE_TEST_SUITE_P(NotASwitch, NoPauseTest,
 // The error line ends the run at once: the pause is skipped.
 INSTANTIATE_TEST_SUITE_P(
     ErrorSkipsThePause, NoPauseTest,
-    ::testing::Values(TOutputCase{{"300.1.1.1/24", "-p"}, NotAnIp("300.1.1.1")},
-                      TOutputCase{{"192.168.1.1/ab", "-b", "-p"}, NotAnInteger("ab")},
-                      TOutputCase{{"1.1.1.1/255.0.255.0", "-p"}, kInvalidMask},
-                      TOutputCase{{"-p"}, NotAnIp("-p")},
-                      TOutputCase{{"-p", "-p"}, NotAnIp("-p")}));
+    ::testing::Values(TOutputCase{{"300.1.1.1/24", "-p"}, NotAnIp("300.1.1.1"), kRefused},
+                      TOutputCase{{"192.168.1.1/ab", "-b", "-p"}, NotAnInteger("ab"), kRefused},
+                      TOutputCase{{"1.1.1.1/255.0.255.0", "-p"}, kInvalidMask, kRefused},
+                      TOutputCase{{"-p"}, NotAnIp("-p"), kRefused},
+                      TOutputCase{{"-p", "-p"}, NotAnIp("-p"), kRefused}));
 
 }  // namespace
 }  // namespace quorlin_test

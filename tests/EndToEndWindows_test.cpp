@@ -62,8 +62,9 @@ class CommandLineTest : public ::testing::TestWithParam<TCommandLineCase> {};
 
 TEST_P(CommandLineTest, GivesTheParametersOfTheRules) {
   TRunResult Result = RunProgramWithCommandLine(GetParam().CommandLine);
-  EXPECT_TRUE(Result.ExitedWith(0)) << Result;
-  EXPECT_EQ(Result.Out, AsRedirected(RunInProcess(GetParam().Expected).Out)) << Result;
+  TInProcessRun InProcess = RunInProcess(GetParam().Expected);
+  EXPECT_TRUE(Result.ExitedWith(InProcess.Status)) << Result;
+  EXPECT_EQ(Result.Out, AsRedirected(InProcess.Out)) << Result;
   EXPECT_EQ(Result.Err, "") << Result;
 }
 
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(CommandLine
 // The same, with the bytes written out.
 TEST(CommandLineBytesTest, QuotedStretchesJoin) {
   TRunResult Result = RunProgramWithCommandLine(u"quorlin.exe x\"y z\"w");
+  EXPECT_TRUE(Result.ExitedWith(2)) << Result;
   EXPECT_EQ(Result.Out, NotAnIp("xy zw")) << Result;
 }
 
@@ -100,7 +102,7 @@ TEST(AnsiCodePageTest, ShowsWhat1252HasAndTheDefaultCharacterForTheRest) {
   };
   for (const auto& Case : Cases) {
     TRunResult Result = RunProgramWithCommandLine(Case.CommandLine);
-    EXPECT_TRUE(Result.ExitedWith(0)) << Result;
+    EXPECT_TRUE(Result.ExitedWith(2)) << Result;
     EXPECT_EQ(Result.Out, Case.Expected) << Result;
   }
 }

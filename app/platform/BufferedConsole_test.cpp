@@ -38,10 +38,14 @@ struct TWrites {
   }
 };
 
+// A double-byte code page as a stand-in: a byte from 0x81 on is the first of two.
+bool IsFakeLeadByte(char Byte) { return static_cast<unsigned char>(Byte) >= 0x81; }
+
 class TRecordingConsole final : public TBufferedConsole {
  public:
-  TRecordingConsole(bool LineByLine, TWrites& Writes)
-      : TBufferedConsole(LineByLine), FWrites(Writes) {}
+  // DoubleByte: the output's characters are those of IsFakeLeadByte, not of UTF-8.
+  TRecordingConsole(bool LineByLine, TWrites& Writes, bool DoubleByte = false)
+      : TBufferedConsole(LineByLine), FWrites(Writes), FDoubleByte(DoubleByte) {}
 
   void Readln() override {}
   void WriteError(std::string_view /*Text*/) noexcept override {}
@@ -55,7 +59,17 @@ class TRecordingConsole final : public TBufferedConsole {
     FWrites.Written.emplace_back(Data, Size);
   }
 
+  size_t WholeCharacters(const char* Data, size_t Size) const noexcept override {
+    if (!FDoubleByte) return TBufferedConsole::WholeCharacters(Data, Size);
+    size_t End = 0;
+    while (End < Size && End + (IsFakeLeadByte(Data[End]) ? 2 : 1) <= Size) {
+      End += IsFakeLeadByte(Data[End]) ? 2 : 1;
+    }
+    return End;
+  }
+
   TWrites& FWrites;
+  bool FDoubleByte;
 };
 
 std::string WithLineEnds(const std::vector<std::string>& Lines) {
@@ -140,6 +154,80 @@ TEST(BufferedConsoleTest, RedirectedOutputGoesOutInFullBlocks) {
     EXPECT_EQ(Writes.WrittenSizes(), Case.AfterFlush) << Case.What;
     EXPECT_EQ(Writes.AllWritten(), WithLineEnds(Case.Lines)) << Case.What;
   }
+}
+
+// A block that would end inside a character ends before it; the character's bytes start the
+// next block. Each case is one line, redirected and on a terminal alike.
+struct TCharacterCutCase {
+  std::string Line;
+  bool DoubleByte;
+  std::vector<size_t> Chunks;  // the writes, the Flush at the end included
+  const char* What;
+};
+
+const std::string kEAcute = "\xC3\xA9";
+const std::string kEuro = "\xE2\x82\xAC";
+const std::string kGrin = "\xF0\x9F\x98\x80";
+const std::string kKanji = "\x88\x9F";  // a character of two bytes in the stand-in code page
+
+const TCharacterCutCase CharacterCutCases[] = {
+    {std::string(kBlock - 1, 'x') + kEAcute, false, {kBlock - 1, 4}, "two bytes across the end"},
+    {std::string(kBlock - 2, 'x') + kEAcute, false, {kBlock, 2}, "two bytes that end the block"},
+    {std::string(kBlock - 1, 'x') + kEuro, false, {kBlock - 1, 5}, "three bytes, one in the block"},
+    {std::string(kBlock - 2, 'x') + kEuro, false, {kBlock - 2, 5}, "three bytes, two in the block"},
+    {std::string(kBlock - 3, 'x') + kGrin,
+     false,
+     {kBlock - 3, 6},
+     "four bytes, three in the block"},
+    {std::string(kBlock - 1, 'x') + kGrin, false, {kBlock - 1, 6}, "four bytes, one in the block"},
+    {[] {
+       std::string Line;
+       while (Line.size() < 12000) Line += kEuro;
+       return Line;
+     }(),
+     false,
+     {kBlock - 1, kBlock - 1, 12002 - 2 * (kBlock - 1)},
+     "a long line of three-byte characters"},
+    // Bytes that are no well-formed UTF-8 go out as they come, held back as a sequence at most.
+    {std::string(kBlock - 1, 'x') + "\x80\x80", false, {kBlock, 3}, "stray tail bytes"},
+    {std::string(kBlock - 1, 'x') + "\xFFz", false, {kBlock - 1, 4}, "a byte no sequence starts"},
+    {std::string(kBlock - 1, 'x') + kKanji, true, {kBlock - 1, 4}, "a double-byte character"},
+    {std::string(kBlock - 2, 'x') + kKanji, true, {kBlock, 2}, "one that ends the block"},
+    {[] {
+       std::string Line = "x";
+       while (Line.size() < 12000) Line += kKanji;
+       return Line;
+     }(),
+     true,
+     {kBlock - 1, kBlock, 12003 - (2 * kBlock - 1)},
+     "a long line of double-byte characters after one byte"},
+    // In UTF-8 the same bytes are two-byte sequences cut short, and go out whole.
+    {std::string(kBlock - 1, 'x') + kKanji, false, {kBlock, 3}, "a double-byte text as UTF-8"},
+};
+
+TEST(BufferedConsoleTest, BlocksEndOnCharacterBoundaries) {
+  for (const TCharacterCutCase& Case : CharacterCutCases) {
+    for (bool LineByLine : {false, true}) {
+      TWrites Writes;
+      TRecordingConsole Console(LineByLine, Writes, Case.DoubleByte);
+      Console.Writeln(Case.Line);
+      Console.Flush();
+      EXPECT_EQ(Writes.WrittenSizes(), Case.Chunks)
+          << Case.What << (LineByLine ? ", terminal" : "");
+      EXPECT_EQ(Writes.AllWritten(), Case.Line + "\r\n") << Case.What;
+    }
+  }
+}
+
+TEST(BufferedConsoleTest, AFailedBlockDropsTheBytesItHeldBack) {
+  // The held-back bytes are the rest of the failed write's text, so they go with it.
+  TWrites Writes;
+  Writes.Failing = {0};
+  TRecordingConsole Console(/*LineByLine=*/false, Writes);
+  EXPECT_EQ(ErrorCodeOf([&] { Console.Writeln(std::string(kBlock - 1, 'x') + kGrin); }), kFailCode);
+  Console.Writeln("next");
+  Console.Flush();
+  EXPECT_EQ(Writes.AllWritten(), "next\r\n");
 }
 
 TEST(BufferedConsoleTest, DestroyingTheConsoleWritesNothing) {

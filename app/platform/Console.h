@@ -13,6 +13,10 @@
 
 namespace quorlin {
 
+// The error code of a standard output that cannot be used at all (closed, missing, or not
+// open for writing), on every system.
+inline constexpr int kOutputUnusable = 105;
+
 class TConsole {
  public:
   virtual ~TConsole() = default;

@@ -11,13 +11,10 @@
 #include <quorlin/rtl/Exceptions.h>
 
 #include "app/platform/BufferedConsole.h"
+#include "app/platform/LineInput.h"
 
 namespace quorlin {
 namespace {
-
-// The code of a standard output that cannot be used at all (closed, or not open for writing).
-constexpr int kOutputUnusable = 105;
-constexpr char kCtrlZ = 0x1A;
 
 class TPosixConsole final : public TBufferedConsole {
  public:
@@ -56,23 +53,19 @@ void TPosixConsole::WriteAll(const char* Data, size_t Size) {
 }
 
 void TPosixConsole::Readln() {
-  char Chunk[512];
-  for (;;) {
-    ssize_t Got = read(FInputFd, Chunk, sizeof Chunk);
-    if (Got < 0) {
+  ReadLineUntilEnd([this](char* Buffer, size_t Size) -> size_t {
+    for (;;) {
+      ssize_t Got = read(FInputFd, Buffer, Size);
+      if (Got >= 0) return static_cast<size_t>(Got);
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking input: wait for data
         pollfd Ready{FInputFd, POLLIN, 0};
         if (poll(&Ready, 1, -1) >= 0 || errno == EINTR) continue;
       }
-      if (errno == EBADF) return;  // a closed standard input is the end of input
+      if (errno == EBADF) return 0;  // a closed standard input is the end of input
       throw EInOutError(errno);
     }
-    if (Got == 0) return;
-    for (ssize_t I = 0; I < Got; ++I) {
-      if (Chunk[I] == '\n' || Chunk[I] == kCtrlZ) return;
-    }
-  }
+  });
 }
 
 void TPosixConsole::WriteError(std::string_view Text) noexcept {

@@ -10,13 +10,10 @@
 
 #include "app/platform/BufferedConsole.h"
 #include "app/platform/CodePage.h"
+#include "app/platform/LineInput.h"
 
 namespace quorlin {
 namespace {
-
-// The code of a standard output that cannot be used at all (missing, or not open for writing).
-constexpr int kOutputUnusable = 105;
-constexpr char kCtrlZ = 0x1A;
 
 bool IsMissing(HANDLE Handle) { return Handle == nullptr || Handle == INVALID_HANDLE_VALUE; }
 
@@ -51,6 +48,8 @@ class TWindowsConsole final : public TBufferedConsole {
         FErrorCodePage(CodePageFor(System, Error)) {}
 
   void WriteAll(const char* Data, size_t Size) override;
+  // Whole characters of the output's code page.
+  size_t WholeCharacters(const char* Data, size_t Size) const noexcept override;
 
   TWin32ConsoleApi& FSystem;
   HANDLE FInput;
@@ -81,38 +80,51 @@ void TWindowsConsole::Writeln(std::string_view Line) {
 
 void TWindowsConsole::Readln() {
   if (IsMissing(FInput)) return;  // no standard input is the end of input
-  char Chunk[512];
-  for (;;) {
+  ReadLineUntilEnd([this](char* Buffer, size_t Size) -> size_t {
     DWORD Got = 0;
     DWORD Error = 0;
-    if (!FSystem.ReadFile(FInput, Chunk, sizeof Chunk, Got, Error)) {
-      if (Error == ERROR_BROKEN_PIPE || Error == ERROR_HANDLE_EOF) return;
+    if (!FSystem.ReadFile(FInput, Buffer, static_cast<DWORD>(Size), Got, Error)) {
+      if (Error == ERROR_BROKEN_PIPE || Error == ERROR_HANDLE_EOF) return 0;
       throw EInOutError(static_cast<int>(Error));
     }
-    if (Got == 0) return;
-    for (DWORD I = 0; I < Got; ++I) {
-      if (Chunk[I] == '\n' || Chunk[I] == kCtrlZ) return;
-    }
+    return Got;
+  });
+}
+
+size_t TWindowsConsole::WholeCharacters(const char* Data, size_t Size) const noexcept {
+  if (FOutputCodePage == kCodePageUtf8) return TBufferedConsole::WholeCharacters(Data, Size);
+  // A lead byte of a double-byte code page (932, 936, 949, 950) takes the byte after it; in
+  // any other code page every byte is a character.
+  size_t End = 0;
+  while (End < Size) {
+    const auto Byte = static_cast<BYTE>(Data[End]);
+    const size_t Next = End + (FSystem.IsDBCSLeadByteEx(FOutputCodePage, Byte) ? 2 : 1);
+    if (Next > Size) break;
+    End = Next;
   }
+  return End;
 }
 
 void TWindowsConsole::WriteError(std::string_view Text) noexcept {
   if (IsMissing(FError)) return;
+  std::string Bytes;
   try {
-    std::string Bytes = Utf8ToCodePage(Text, FErrorCodePage);
-    const char* Data = Bytes.data();
-    size_t Size = Bytes.size();
-    while (Size > 0) {
-      DWORD Done = 0;
-      DWORD Error = 0;
-      if (!FSystem.WriteFile(FError, Data, static_cast<DWORD>(Size), Done, Error) || Done == 0) {
-        return;
-      }
-      Data += Done;
-      Size -= Done;
-    }
+    Bytes = Utf8ToCodePage(Text, FErrorCodePage);
+    Text = Bytes;
   } catch (...) {
-    // Out of memory even for the conversion: the exit status still tells.
+    // Out of memory even for the conversion: the text goes out as it is, which shows the
+    // report's ASCII as it should, rather than not at all.
+  }
+  const char* Data = Text.data();
+  size_t Size = Text.size();
+  while (Size > 0) {
+    DWORD Done = 0;
+    DWORD Error = 0;
+    if (!FSystem.WriteFile(FError, Data, static_cast<DWORD>(Size), Done, Error) || Done == 0) {
+      return;
+    }
+    Data += Done;
+    Size -= Done;
   }
 }
 
@@ -125,6 +137,9 @@ class TRealWin32ConsoleApi final : public TWin32ConsoleApi {
   }
   UINT GetConsoleOutputCP() override { return ::GetConsoleOutputCP(); }
   UINT GetACP() override { return ::GetACP(); }
+  bool IsDBCSLeadByteEx(UINT CodePage, BYTE Byte) override {
+    return ::IsDBCSLeadByteEx(CodePage, Byte) != 0;
+  }
   bool WriteFile(HANDLE Handle, const char* Data, DWORD Size, DWORD& Done, DWORD& Error) override {
     if (::WriteFile(Handle, Data, Size, &Done, nullptr)) return true;
     Error = ::GetLastError();

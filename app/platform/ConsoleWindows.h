@@ -4,7 +4,8 @@
 //
 // Output goes to the standard output handle with WriteFile, line by line when the handle is a
 // console and in blocks of 4096 bytes when it is redirected, each line converted to the
-// console's output code page or to the system's ANSI code page respectively. Error codes are
+// console's output code page or to the system's ANSI code page respectively; a block that
+// would end inside a character of that code page ends before it. Error codes are
 // GetLastError values; a missing standard output, ERROR_INVALID_HANDLE and ERROR_ACCESS_DENIED
 // are 105, the code of an output that cannot be used at all.
 #pragma once
@@ -29,6 +30,8 @@ class TWin32ConsoleApi {
   // GetConsoleOutputCP and GetACP.
   virtual UINT GetConsoleOutputCP() = 0;
   virtual UINT GetACP() = 0;
+  // IsDBCSLeadByteEx: whether Byte is the first of the two bytes of a character in CodePage.
+  virtual bool IsDBCSLeadByteEx(UINT CodePage, BYTE Byte) = 0;
   // WriteFile and ReadFile, synchronous. On failure they return false and Error holds the
   // GetLastError value; on success Done holds the number of bytes moved.
   virtual bool WriteFile(HANDLE Handle, const char* Data, DWORD Size, DWORD& Done,

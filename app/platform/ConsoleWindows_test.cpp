@@ -53,6 +53,10 @@ class TFakeSystem final : public TWin32ConsoleApi {
   }
   UINT GetConsoleOutputCP() override { return ConsoleOutputCP; }
   UINT GetACP() override { return AnsiCP; }
+  // The system's own tables, as the conversion uses them too.
+  bool IsDBCSLeadByteEx(UINT CodePage, BYTE Byte) override {
+    return ::IsDBCSLeadByteEx(CodePage, Byte) != 0;
+  }
   bool WriteFile(HANDLE Handle, const char* Data, DWORD Size, DWORD& Done, DWORD& Error) override {
     EXPECT_TRUE(Handle == Out || Handle == Err) << "a write to another handle";
     if (Handle == Out && !OutWriteResults.empty()) {
@@ -176,6 +180,43 @@ TEST(WindowsConsoleTest, RedirectedOutputGoesOutInFullBlocks) {
   std::string Expected;
   for (int I = 0; I < 100; ++I) Expected += Line + "\r\n";
   EXPECT_EQ(System.AllOut(), Expected);
+}
+
+// In a double-byte code page a block ends before a character that it would cut: each write
+// holds whole characters, whether the output goes out in blocks or line by line.
+TEST(WindowsConsoleTest, BlocksEndOnCharactersOfTheCodePage) {
+  // Shift JIS, code page 932: a byte from 0x81 to 0x9F or from 0xE0 to 0xFC starts two.
+  auto IsLead = [](unsigned char Byte) {
+    return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
+  };
+  auto EndsOnACharacter = [&](const std::string& Bytes) {
+    size_t I = 0;
+    while (I < Bytes.size()) I += IsLead(static_cast<unsigned char>(Bytes[I])) ? 2 : 1;
+    return I == Bytes.size();
+  };
+  // One ASCII byte, then 12,000 bytes of hiragana A (U+3042, 0x82 0xA0 in Shift JIS): every
+  // block of 4096 bytes would end in a lone lead byte.
+  std::string Line = "x";
+  for (int I = 0; I < 6000; ++I) Line += "\xE3\x81\x82";
+  std::string Expected = "x";
+  for (int I = 0; I < 6000; ++I) Expected += "\x82\xA0";
+  Expected += "\r\n";
+  for (bool IsConsole : {false, true}) {
+    TFakeSystem System;
+    System.OutIsConsole = IsConsole;
+    System.ConsoleOutputCP = 932;
+    System.AnsiCP = 932;
+    auto Console = CreateWin32Console(System);
+    Console->Writeln(Line);
+    Console->Flush();
+    ASSERT_EQ(System.AllOut(), Expected) << "code page 932 is missing here";
+    ASSERT_EQ(System.OutWrites.size(), 3u);
+    for (const std::string& Write : System.OutWrites) {
+      EXPECT_LE(Write.size(), 4096u);
+      EXPECT_TRUE(EndsOnACharacter(Write)) << Write.size() << " bytes";
+    }
+    EXPECT_EQ(System.OutWrites[0].size(), 4095u);
+  }
 }
 
 TEST(WindowsConsoleTest, AWriteDoneInPartIsCarriedOn) {

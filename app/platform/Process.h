@@ -17,7 +17,8 @@ TParams GetProcessParams(int Argc, const char* const* Argv);
 
 // The file name of the program at Path, without its folder: "quorlin" for /usr/bin/quorlin,
 // "quorlin.exe" for C:\tools\quorlin.exe (on Windows both "\" and "/" end a folder). An empty
-// result becomes the program's own name, "quorlin" or "quorlin.exe".
-std::string ModuleFileName(std::string_view Path);
+// result becomes the program's own name, "quorlin" or "quorlin.exe". The result points into
+// Path, or at a constant: it allocates nothing, for the report of an error of memory.
+std::string_view ModuleFileName(std::string_view Path) noexcept;
 
 }  // namespace quorlin

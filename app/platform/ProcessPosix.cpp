@@ -6,10 +6,10 @@ namespace quorlin {
 
 TParams GetProcessParams(int Argc, const char* const* Argv) { return TParams(Argc, Argv); }
 
-std::string ModuleFileName(std::string_view Path) {
+std::string_view ModuleFileName(std::string_view Path) noexcept {
   size_t Slash = Path.rfind('/');
   std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
-  return Name.empty() ? std::string("quorlin") : std::string(Name);
+  return Name.empty() ? std::string_view("quorlin") : Name;
 }
 
 }  // namespace quorlin

@@ -46,10 +46,10 @@ TParams GetProcessParams(int, const char* const*) {
   return TParams(std::move(Params));
 }
 
-std::string ModuleFileName(std::string_view Path) {
+std::string_view ModuleFileName(std::string_view Path) noexcept {
   size_t Separator = Path.find_last_of("\\/");
   std::string_view Name = Separator == std::string_view::npos ? Path : Path.substr(Separator + 1);
-  return Name.empty() ? std::string("quorlin.exe") : std::string(Name);
+  return Name.empty() ? std::string_view("quorlin.exe") : Name;
 }
 
 }  // namespace quorlin

@@ -11,8 +11,9 @@
 namespace quorlin {
 
 // Writes the report to Console's standard error. The code address is where ShowException was
-// called from, as 16 hexadecimal digits. Never fails: when even the report cannot be made, it
-// is left out and only the exit status tells.
+// called from, as 16 hexadecimal digits. Never fails and allocates nothing, so that it reports
+// even an error of memory that has run out; the report reaches Console.WriteError in one or
+// more whole texts.
 void ShowException(TConsole& Console, std::string_view ModuleName, std::string_view ClassName,
                    std::string_view Message) noexcept;
 

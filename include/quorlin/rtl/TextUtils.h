@@ -33,6 +33,16 @@ QUORLIN_API bool StartsText(std::string_view SubS, std::string_view S) noexcept;
 // byte that is not part of a well-formed UTF-8 sequence counts one.
 QUORLIN_API size_t Utf16Length(std::string_view S) noexcept;
 
+// The UTF-8 sequence at S[Pos]: the character it encodes and the bytes it takes, or 0 bytes
+// (and CodePoint 0) when no well-formed sequence starts there: a stray tail byte, a sequence
+// cut short, an overlong form, a surrogate, a value above U+10FFFF.
+// REQUIRES: Pos < S.size().
+struct TUtf8Char {
+  char32_t CodePoint;
+  size_t Bytes;
+};
+QUORLIN_API TUtf8Char DecodeUtf8At(std::string_view S, size_t Pos) noexcept;
+
 // One step of a walk through S in UTF-16 code units: the character or stray byte at S[Pos]
 // takes Bytes bytes of S and counts Units code units, 2 for a character above U+FFFF and 1
 // otherwise; a byte that is not part of a well-formed UTF-8 sequence is a step of its own.
