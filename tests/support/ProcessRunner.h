@@ -67,7 +67,7 @@ bool CanPass(const std::vector<std::string>& Args);
 // How a child is started besides its program and arguments.
 struct TProcessOptions {
   TProcessOptions() = default;
-  TProcessOptions(TStdin TheIn, TStdout TheOut) : In(std::move(TheIn)), Out(TheOut) {}
+  TProcessOptions(TStdin Input, TStdout Output) : In(std::move(Input)), Out(Output) {}
 
   TStdin In = TStdin::DevNull();
   TStdout Out = TStdout::Capture;
