@@ -36,7 +36,7 @@ TEST(ProcessParamsTest, ParameterZeroIsTheModuleFileNotArgv) {
   TParams Params = GetProcessParams(2, FakeArgv);
   const std::string& Program = Params.ParamStr(0);
   EXPECT_NE(Program.find_first_of("\\/"), std::string::npos) << Program << " is a full path";
-  EXPECT_EQ(ModuleFileName(Program), "quorlin_rtl_tests.exe") << Program;
+  EXPECT_EQ(ModuleFileName(Program), "quorlin_platform_tests.exe") << Program;
   for (int I = 1; I <= Params.ParamCount(); ++I) EXPECT_NE(Params.ParamStr(I), "nor-this");
 }
 
