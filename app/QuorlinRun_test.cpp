@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The program run in-process: very large arguments, and consoles that fail at chosen points.
+// The program run in-process: very large arguments, and a console that fails at chosen calls.
 #include "app/QuorlinRun.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <quorlin/rtl/Exceptions.h>
-
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
+#include "tests/support/ScriptedConsole.h"
 #include "tests/support/UnhandledReport.h"
 
 namespace quorlin {
@@ -20,8 +18,14 @@ namespace {
 
 constexpr size_t kMiB = 1 << 20;
 
+using quorlin_test::FailsFrom;
+using quorlin_test::FailsOnce;
 using quorlin_test::RunInProcess;
+using quorlin_test::TConsoleCall;
+using quorlin_test::TConsoleFault;
 using quorlin_test::TInProcessRun;
+using quorlin_test::TRaised;
+using quorlin_test::TScriptedConsole;
 
 std::string Lines(std::initializer_list<std::string_view> Lines) {
   std::string Text;
@@ -84,149 +88,150 @@ TEST(LargeArgumentTest, SpacesAroundTheMaskAreTrimmed) {
                             kReportAfterIpLine);
 }
 
-// A console whose output fails with a chosen code from a chosen write on.
-class TFailingConsole final : public TConsole {
- public:
-  TFailingConsole(int FailFromWrite, bool FailFlush, int Code)
-      : FFailFromWrite(FailFromWrite), FFailFlush(FailFlush), FCode(Code) {}
-  void Writeln(std::string_view Line) override {
-    if (FFailFromWrite >= 0 && FWrites++ >= FFailFromWrite) throw EInOutError(FCode);
-    Output.append(Line).append("\r\n");
-  }
-  void Flush() override {
-    if (FFailFlush) throw EInOutError(FCode);
-  }
-  void Readln() override {}
-  void WriteError(std::string_view Text) noexcept override { Error.append(Text); }
-
+// A run on a console whose calls fail as the fault says: the exit status, what reached
+// standard output, how often the pause read, and the report of the unhandled error on
+// standard error (ReportedClass empty: nothing there).
+struct TConsoleFaultCase {
+  const char* Name;
+  std::vector<std::string> Params;  // parameter 0 first
+  TConsoleFault Fault;
+  int Status;
   std::string Output;
-  std::string Error;
-
- private:
-  int FFailFromWrite;
-  bool FFailFlush;
-  int FCode;
-  int FWrites = 0;
+  int Reads;
+  std::string_view ReportedClass;
+  std::string_view ReportedMessage;
 };
 
-// The report of the I/O error 28 that the failing consoles give.
-bool IsReportOfError28(std::string_view Text) {
-  return quorlin_test::IsUnhandledReport(Text, "EInOutError", "quorlin", "I/O error 28");
-}
+void PrintTo(const TConsoleFaultCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
 
-TEST(ConsoleFailureTest, AnOutputThatNeverWorksIsReportedOnStandardError) {
-  for (const char* Argument : {"", "192.168.1.1/24", "192.168.1.1//24"}) {
-    SCOPED_TRACE(Argument);
-    TFailingConsole Console(0, false, 28);
-    EXPECT_EQ(RunQuorlin(TParams({"/usr/local/bin/quorlin", Argument}), Console), 1);
-    EXPECT_TRUE(IsReportOfError28(Console.Error)) << Console.Error;
+class ConsoleFaultTest : public ::testing::TestWithParam<TConsoleFaultCase> {};
+
+TEST_P(ConsoleFaultTest, EndsInTheErrorLineOrTheReport) {
+  const TConsoleFaultCase& Case = GetParam();
+  TScriptedConsole Console("\n", Case.Fault);
+  EXPECT_EQ(RunQuorlin(TParams(Case.Params), Console), Case.Status);
+  EXPECT_EQ(Console.Output(), Case.Output);
+  EXPECT_EQ(Console.Reads(), Case.Reads);
+  if (Case.ReportedClass.empty()) {
+    EXPECT_EQ(Console.Error(), "");
+  } else {
+    EXPECT_TRUE(quorlin_test::IsUnhandledReport(Console.Error(), Case.ReportedClass, "quorlin",
+                                                Case.ReportedMessage))
+        << Console.Error();
   }
 }
 
-TEST(ConsoleFailureTest, AFailedLastBlockIsNotLost) {
-  TFailingConsole Console(-1, true, 28);
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
-  EXPECT_TRUE(IsReportOfError28(Console.Error)) << Console.Error;
-}
+constexpr TConsoleFault kEveryWriteFails = FailsFrom(TConsoleCall::Writeln, 1, 28);
+constexpr TConsoleFault kEveryFlushFails = FailsFrom(TConsoleCall::Flush, 1, 28);
 
-TEST(ConsoleFailureTest, AWriteThatFailsMidReportEndsInTheErrorLine) {
-  // The failing write ends the run; the error line itself goes out.
-  class TFailOnce final : public TConsole {
-   public:
-    void Writeln(std::string_view Line) override {
-      if (++Writes == 4) throw EInOutError(28);
-      Output.append(Line).append("\r\n");
-    }
-    void Flush() override {}
-    void Readln() override { ++Reads; }
-    void WriteError(std::string_view) noexcept override { ErrorWritten = true; }
-    int Writes = 0;
-    int Reads = 0;
-    bool ErrorWritten = false;
-    std::string Output;
-  } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24", "-p"}), Console), 2);
-  EXPECT_EQ(Console.Output,
+const std::string kReport24 = quorlin_test::CrLfLines(quorlin_test::kReport24Lines);
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ConsoleFaultTest,
+    ::testing::Values(
+        // An output that never works takes the error line with it: the report names the
+        // program file without its folder.
+        TConsoleFaultCase{"EveryWriteFails_UsageScreen",
+                          {"/usr/local/bin/quorlin", ""},
+                          kEveryWriteFails,
+                          1,
+                          "",
+                          0,
+                          "EInOutError",
+                          "I/O error 28"},
+        TConsoleFaultCase{"EveryWriteFails_Report",
+                          {"/usr/local/bin/quorlin", "192.168.1.1/24"},
+                          kEveryWriteFails,
+                          1,
+                          "",
+                          0,
+                          "EInOutError",
+                          "I/O error 28"},
+        TConsoleFaultCase{"EveryWriteFails_ErrorLine",
+                          {"/usr/local/bin/quorlin", "192.168.1.1//24"},
+                          kEveryWriteFails,
+                          1,
+                          "",
+                          0,
+                          "EInOutError",
+                          "I/O error 28"},
+        // A failed last block is not lost.
+        TConsoleFaultCase{"LastBlockFails",
+                          {"quorlin", "192.168.1.1/24"},
+                          kEveryFlushFails,
+                          1,
+                          kReport24,
+                          0,
+                          "EInOutError",
+                          "I/O error 28"},
+        // The flush before the pause fails: the error line follows and the pause is skipped.
+        TConsoleFaultCase{"FlushBeforeThePauseFails",
+                          {"quorlin", "192.168.1.1/24", "-p"},
+                          FailsOnce(TConsoleCall::Flush, 1, 28),
+                          2,
+                          kReport24 + Lines({"EInOutError: I/O error 28"}),
+                          0,
+                          "",
+                          ""},
+        // The failing write ends the run; the error line itself goes out and the pause is
+        // skipped.
+        TConsoleFaultCase{
+            "WriteFailsMidReport",
+            {"quorlin", "192.168.1.1/24", "-p"},
+            FailsOnce(TConsoleCall::Writeln, 4, 28),
+            2,
             Lines({" ", "-----------------------------------",
-                   "   IP:  192.168.1.1/24              ", "EInOutError: I/O error 28"}));
-  EXPECT_EQ(Console.Reads, 0);  // the error path skips the pause
-  EXPECT_FALSE(Console.ErrorWritten);
-}
-
-TEST(ConsoleFailureTest, AFailedPauseReadEndsInTheErrorLine) {
-  class TUnreadable final : public TConsole {
-   public:
-    void Writeln(std::string_view Line) override { Output.append(Line).append("\r\n"); }
-    void Flush() override {}
-    void Readln() override { throw EInOutError(21); }
-    void WriteError(std::string_view) noexcept override {}
-    std::string Output;
-  } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "1.2.3.4/0", "-p"}), Console), 2);
-  EXPECT_EQ(Console.Output, Lines({" ", "------", "Error Pref", "EInOutError: I/O error 21"}));
-}
-
-// A console whose writes raise, from the Nth on, an error that is not one of ours.
-class TForeignErrorConsole final : public TConsole {
- public:
-  TForeignErrorConsole(int FailFrom, bool StdException) : FFailFrom(FailFrom), FStd(StdException) {}
-  void Writeln(std::string_view Line) override {
-    if (++FWrites >= FFailFrom) {
-      if (FStd) throw std::length_error("too long");
-      throw 42;
-    }
-    Output.append(Line).append("\r\n");
-  }
-  void Flush() override {}
-  void Readln() override {}
-  void WriteError(std::string_view Text) noexcept override { Error.append(Text); }
-  std::string Output;
-  std::string Error;
-
- private:
-  int FFailFrom;
-  bool FStd;
-  int FWrites = 0;
-};
-
-TEST(ForeignErrorTest, ThatEscapesTheErrorLineIsReportedNeverTerminates) {
-  struct {
-    bool StdException;
-    const char* Message;
-  } const Cases[] = {
-      {true, "too long"},
-      {false, "Unknown error"},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Message);
-    // The " " line goes out; the next write fails and so does the error line reporting it.
-    TForeignErrorConsole Console(2, Case.StdException);
-    EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 1);
-    EXPECT_EQ(Console.Output, Lines({" "}));
-    EXPECT_TRUE(
-        quorlin_test::IsUnhandledReport(Console.Error, "Exception", "quorlin", Case.Message))
-        << Console.Error;
-  }
-}
-
-TEST(ForeignErrorTest, ThatEndsTheStepsGetsTheErrorLine) {
-  // Only the first write fails: the error line after it goes out and the run ends with the status
-  // of a refused input.
-  class TFailFirst final : public TConsole {
-   public:
-    void Writeln(std::string_view Line) override {
-      if (++Writes == 1) throw std::out_of_range("bad position");
-      Output.append(Line).append("\r\n");
-    }
-    void Flush() override {}
-    void Readln() override {}
-    void WriteError(std::string_view) noexcept override {}
-    int Writes = 0;
-    std::string Output;
-  } Console;
-  EXPECT_EQ(RunQuorlin(TParams({"quorlin", "192.168.1.1/24"}), Console), 2);
-  EXPECT_EQ(Console.Output, Lines({"Exception: bad position"}));
-}
+                   "   IP:  192.168.1.1/24              ", "EInOutError: I/O error 28"}),
+            0,
+            "",
+            ""},
+        TConsoleFaultCase{"PauseReadFails",
+                          {"quorlin", "1.2.3.4/0", "-p"},
+                          FailsFrom(TConsoleCall::Readln, 1, 21),
+                          2,
+                          Lines({" ", "------", "Error Pref", "EInOutError: I/O error 21"}),
+                          1,
+                          "",
+                          ""},
+        // An error that is not one of ours and escapes the error line is reported, never
+        // terminates: the " " line goes out, the next write fails and so does the error line.
+        TConsoleFaultCase{
+            "ForeignErrorFromTheSecondWrite",
+            {"quorlin", "192.168.1.1/24"},
+            FailsFrom(TConsoleCall::Writeln, 2).Raising(TRaised::StdException, "too long"),
+            1,
+            Lines({" "}),
+            0,
+            "Exception",
+            "too long"},
+        TConsoleFaultCase{"NonStandardErrorFromTheSecondWrite",
+                          {"quorlin", "192.168.1.1/24"},
+                          FailsFrom(TConsoleCall::Writeln, 2).Raising(TRaised::NonStandard),
+                          1,
+                          Lines({" "}),
+                          0,
+                          "Exception",
+                          "Unknown error"},
+        // Only the first write fails: the error line after it goes out, and the run ends with the
+        // status of a refused input.
+        TConsoleFaultCase{
+            "ForeignErrorInTheFirstWrite",
+            {"quorlin", "192.168.1.1/24"},
+            FailsOnce(TConsoleCall::Writeln, 1).Raising(TRaised::StdException, "bad position"),
+            2,
+            Lines({"Exception: bad position"}),
+            0,
+            "",
+            ""},
+        TConsoleFaultCase{"FailedAllocationInTheFirstWrite",
+                          {"quorlin", "192.168.1.1/24"},
+                          FailsOnce(TConsoleCall::Writeln, 1).Raising(TRaised::OutOfMemory),
+                          2,
+                          Lines({"EOutOfMemory: Out of memory"}),
+                          0,
+                          "",
+                          ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace quorlin

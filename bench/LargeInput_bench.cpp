@@ -31,10 +31,12 @@
 
 #include "app/QuorlinRun.h"
 #include "bench/BenchSummary.h"
-#include "bench/ChildProcess.h"
-#include "bench/NullConsole.h"
+#include "tests/support/ProcessRunner.h"
+#include "tests/support/ScriptedConsole.h"
 
 namespace {
+
+using quorlin_test::TScriptedConsole;
 
 constexpr int64_t kSmall = 64 << 10;
 constexpr int64_t kLarge = 1 << 20;
@@ -146,9 +148,9 @@ void RunProgram(benchmark::State& State, const std::string& Argument) {
   size_t Lines = 0;
   const long Faults0 = MinorFaults();
   for (auto _ : State) {
-    quorlin::bench::TNullConsole Console;
+    TScriptedConsole Console(TScriptedConsole::TMode::Discard);
     benchmark::DoNotOptimize(quorlin::RunQuorlin(Params, Console));
-    Lines = Console.Lines();
+    Lines = static_cast<size_t>(Console.Writelns());
   }
   State.counters["lines_out"] = static_cast<double>(Lines);
   CountFaults(State, Faults0);
@@ -212,7 +214,7 @@ int FreshRunChild(std::string_view What) {
       What.substr(0, Colon), std::atoll(std::string(What.substr(Colon + 1)).c_str()) << 10);
   if (!Arg) return 2;
   const quorlin::TParams Params(std::vector<std::string>{"quorlin", *Arg});
-  quorlin::bench::TNullConsole Console;
+  TScriptedConsole Console(TScriptedConsole::TMode::Discard);
   const long Faults0 = MinorFaults();
   const auto Start = std::chrono::steady_clock::now();
   const int Status = quorlin::RunQuorlin(Params, Console);
@@ -235,12 +237,15 @@ void PrintFreshRuns() {
     for (int I = 0; I < 3 && Ok; ++I) {
       double Best = 1e300;
       for (int Try = 0; Try < 3 && Ok; ++Try) {
-        std::optional<std::string> Out = quorlin::bench::RunThisProgramWith(
-            std::string("--fresh-run=") + Kind + ":" + std::to_string(KiB[I]));
+        const quorlin_test::TRunResult Child = quorlin_test::RunToEnd(
+            quorlin_test::ThisProgram(),
+            {std::string("--fresh-run=") + Kind + ":" + std::to_string(KiB[I])}, {},
+            std::chrono::minutes(1));
         double Ms = 0;
         long F = 0;
         int Status = 0;
-        Ok = Out && std::sscanf(Out->c_str(), "%lf %ld %d", &Ms, &F, &Status) == 3 &&
+        Ok = Child.ExitedWith(0) &&
+             std::sscanf(Child.Out.c_str(), "%lf %ld %d", &Ms, &F, &Status) == 3 &&
              Status == quorlin::kExitRefused;
         if (Ok && Ms < Best) {
           Best = Ms;

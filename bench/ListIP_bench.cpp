@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,7 +29,7 @@
 #include <quorlin/IdNetworkCalculator.h>
 
 #include "bench/BenchSummary.h"
-#include "bench/ChildProcess.h"
+#include "tests/support/ProcessRunner.h"
 
 namespace {
 
@@ -180,11 +181,13 @@ int MemoryChild(std::string_view Which) {
 
 // Runs this program as a memory child for Which and reads what it reports.
 std::optional<TMemoryGrowth> MeasureInChild(const char* Which) {
-  std::optional<std::string> Out =
-      quorlin::bench::RunThisProgramWith(std::string("--memory-child=") + Which);
+  const quorlin_test::TRunResult Child =
+      quorlin_test::RunToEnd(quorlin_test::ThisProgram(), {std::string("--memory-child=") + Which},
+                             {}, std::chrono::minutes(2));
   TMemoryGrowth Growth{};
-  if (!Out || std::sscanf(Out->c_str(), "%lld %lld %lld %lld", &Growth.MaxRssBytes,
-                          &Growth.HwmBytes, &Growth.HeapBytes, &Growth.Faults) != 4) {
+  if (!Child.ExitedWith(0) ||
+      std::sscanf(Child.Out.c_str(), "%lld %lld %lld %lld", &Growth.MaxRssBytes, &Growth.HwmBytes,
+                  &Growth.HeapBytes, &Growth.Faults) != 4) {
     return std::nullopt;
   }
   return Growth;
@@ -214,8 +217,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kChildFlag)) {
     return MemoryChild(std::string_view(argv[1]).substr(kChildFlag.size()));
   }
-  // The children first, while this process is still small: a spawned child's ru_maxrss starts
-  // from its parent's peak.
+  // The children first, while this process is still small: a child's ru_maxrss starts from
+  // what its parent holds when it starts.
   const std::optional<TMemoryGrowth> ListIPGrowth = MeasureInChild("listip");
   const std::optional<TMemoryGrowth> PlainGrowth = MeasureInChild("plain");
   return quorlin::bench::RunAndSummarize(argc, argv, [&](const auto& Reporter) {

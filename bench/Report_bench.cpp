@@ -12,17 +12,19 @@
 #include "app/SubnetReport.h"
 #include "app/Unit1.h"
 #include "bench/BenchSummary.h"
-#include "bench/NullConsole.h"
+#include "tests/support/ScriptedConsole.h"
 
 namespace {
+
+using quorlin_test::TScriptedConsole;
 
 void BM_RunQuorlinReport(benchmark::State& State) {
   const quorlin::TParams Params(std::vector<std::string>{"quorlin", "192.168.1.1/24", "-b"});
   size_t Bytes = 0;
   for (auto _ : State) {
-    quorlin::bench::TNullConsole Console;
+    TScriptedConsole Console(TScriptedConsole::TMode::Discard);
     benchmark::DoNotOptimize(quorlin::RunQuorlin(Params, Console));
-    Bytes = Console.Bytes();
+    Bytes = Console.BytesOut();
   }
   State.counters["bytes_out"] = static_cast<double>(Bytes);
 }
@@ -33,9 +35,9 @@ void BM_PrintSubnetReport(benchmark::State& State) {
   Calc.SetNetworkMaskLength(24);
   size_t Lines = 0;
   for (auto _ : State) {
-    quorlin::bench::TNullConsole Console;
+    TScriptedConsole Console(TScriptedConsole::TMode::Discard);
     quorlin::PrintSubnetReport(Console, Calc, "192.168.1.1", true);
-    Lines = Console.Lines();
+    Lines = static_cast<size_t>(Console.Writelns());
   }
   State.counters["lines_out"] = static_cast<double>(Lines);
 }

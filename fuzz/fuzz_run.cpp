@@ -10,7 +10,7 @@
 
 #include "app/QuorlinRun.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/support/MemoryConsole.h"
+#include "tests/support/ScriptedConsole.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   auto Parts = quorlin::SplitFuzzInput(Data, Size, 5);
   std::vector<std::string> Params{"quorlin"};
   for (size_t I = 0; I < 4; ++I) Params.emplace_back(Parts[I]);
-  quorlin::TMemoryConsole Console(Parts[4]);
+  quorlin_test::TScriptedConsole Console(Parts[4]);
   int Status = quorlin::RunQuorlin(quorlin::TParams(Params), Console);
   if (!Console.Error().empty()) std::abort();
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ProcessRunner.h"
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/SystemExpectations.h"
 #include "tests/support/UnhandledReport.h"

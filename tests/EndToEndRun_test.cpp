@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ProcessRunner.h"
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/SystemExpectations.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ProcessRunnerWindows.h"
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
+#include "tests/support/ProcessRunner.h"
 #include "tests/support/SystemExpectations.h"
 #include "tests/support/UnhandledReport.h"
 
@@ -19,6 +19,16 @@ namespace quorlin_test {
 namespace {
 
 using Params = std::vector<std::string>;
+
+// Runs the built program to its end with CommandLine as the text GetCommandLineW gives it.
+// The program is found by its path, whatever CommandLine names first.
+TRunResult RunProgramWithCommandLine(std::u16string_view CommandLine,
+                                     const TStdin& In = TStdin::DevNull(),
+                                     TStdout Out = TStdout::Capture) {
+  TProcessOptions Options(In, Out);
+  Options.CommandLine = CommandLine;
+  return RunToEnd(QUORLIN_BINARY, {}, Options);
+}
 
 // A command line and the parameters after the program that it must give.
 struct TCommandLineCase {

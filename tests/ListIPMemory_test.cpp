@@ -4,22 +4,21 @@
 // building the list must fail with EOutOfMemory, leave the list empty, and leave the calculator
 // fully usable.
 //
-// The checks run in a forked child under the limit. The child writes what failed (nothing when
-// all checks hold) to a pipe and exits; the parent waits a bounded time and asserts.
+// Each check runs in a child process under the limit: this program started again with the
+// check's name (see main). The child writes what failed (nothing when the check holds) to its
+// standard output; the parent waits a bounded time and asserts.
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <cstdio>
+#include <exception>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <quorlin/IdNetworkCalculator.h>
+
+#include "tests/support/ProcessRunner.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORLIN_TEST_ASAN 1
@@ -36,8 +35,8 @@ using quorlin::EOutOfMemory;
 using quorlin::TIdNetworkCalculator;
 using quorlin::TStrings;
 
-constexpr rlim_t kAddressSpaceLimit = rlim_t{1} << 30;
-constexpr std::chrono::seconds kChildTimeout{60};
+constexpr uint64_t kAddressSpaceLimit = uint64_t{1} << 30;
+constexpr std::chrono::milliseconds kChildTimeout{60000};
 
 // Reads the list of Calc, which must fail with EOutOfMemory. Returns what went wrong, or "".
 std::string ExpectOutOfMemory(TIdNetworkCalculator& Calc) {
@@ -111,61 +110,55 @@ std::string CheckFailedListIsEmpty(const TTooLarge& Network) {
   return "";
 }
 
-[[noreturn]] void RunChild(const std::function<std::string()>& Check, int ReportFd) {
-  std::string Failure;
-  rlimit Limit{kAddressSpaceLimit, kAddressSpaceLimit};
-  if (setrlimit(RLIMIT_AS, &Limit) != 0) {
-    Failure = "setrlimit failed";
-  } else {
-    try {
-      Failure = Check();
-    } catch (const std::exception& E) {
-      Failure = std::string("unexpected exception: ") + E.what();
-    }
-  }
-  (void)!write(ReportFd, Failure.data(), Failure.size());
-  _exit(Failure.empty() ? 0 : 1);
+// The checks that run under the limit, by the name the child is given.
+struct TLimitedCheck {
+  std::string_view Name;
+  std::string (*Run)(const TTooLarge& Network);
+};
+constexpr TLimitedCheck kChecks[] = {
+    {"usable", CheckCalculatorStaysUsable},
+    {"empty", CheckFailedListIsEmpty},
+};
+
+// This program started again with one argument, --limited-check=NAME:PREFIX, is the child
+// that runs one check (see main).
+constexpr std::string_view kCheckFlag = "--limited-check=";
+
+std::string ChildArgument(std::string_view CheckName, const TTooLarge& Network) {
+  return std::string(kCheckFlag) + std::string(CheckName) + ":" + std::to_string(Network.Prefix);
 }
 
-// Runs Check in a child under the address-space limit. Returns what failed, or "".
-std::string RunLimited(const std::function<std::string()>& Check) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return "pipe failed";
-  pid_t Pid = fork();
-  if (Pid < 0) return "fork failed";
-  if (Pid == 0) {
-    close(Pipe[0]);
-    RunChild(Check, Pipe[1]);
-  }
-  close(Pipe[1]);
-
-  std::string Report;
-  const auto Deadline = std::chrono::steady_clock::now() + kChildTimeout;
-  for (bool AtEnd = false; !AtEnd;) {
-    if (std::chrono::steady_clock::now() > Deadline) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, nullptr, 0);
-      close(Pipe[0]);
-      return "the child did not finish in time and was killed";
+// The child's side: runs the check that Argument names and writes what failed, if anything,
+// to standard output. The exit status is 0 when the check held.
+int RunCheckInChild(std::string_view Argument) {
+  std::string Failure = "no such check: " + std::string(Argument);
+  for (const TLimitedCheck& Check : kChecks) {
+    for (const TTooLarge& Network : kTooLarge) {
+      if (Argument != ChildArgument(Check.Name, Network)) continue;
+      try {
+        Failure = Check.Run(Network);
+      } catch (const std::exception& E) {
+        Failure = std::string("unexpected exception: ") + E.what();
+      }
     }
-    pollfd Fd{Pipe[0], POLLIN, 0};
-    if (poll(&Fd, 1, 100) <= 0) continue;
-    char Buffer[512];
-    ssize_t Got = read(Pipe[0], Buffer, sizeof Buffer);
-    if (Got > 0)
-      Report.append(Buffer, static_cast<size_t>(Got));
-    else
-      AtEnd = true;
   }
-  close(Pipe[0]);
+  std::fwrite(Failure.data(), 1, Failure.size(), stdout);
+  return Failure.empty() ? 0 : 1;
+}
 
-  int Status = 0;
-  waitpid(Pid, &Status, 0);  // the child has closed its pipe: it is exiting
-  if (WIFSIGNALED(Status)) {
-    return "the child was ended by signal " + std::to_string(WTERMSIG(Status));
+// Runs the check named CheckName for Network in a child under the address-space limit.
+// Returns what failed, or "".
+std::string RunLimited(std::string_view CheckName, const TTooLarge& Network) {
+  TProcessOptions Options;
+  Options.AddressSpaceLimit = kAddressSpaceLimit;
+  const TRunResult Result =
+      RunToEnd(ThisProgram(), {ChildArgument(CheckName, Network)}, Options, kChildTimeout);
+  if (Result.TimedOut) return "the child did not finish in time and was killed";
+  if (Result.Signaled) return "the child was ended by signal " + std::to_string(Result.TermSignal);
+  if (Result.ExitStatus != 0 && Result.Out.empty()) {
+    return "the child failed without a report: " + Result.Err;
   }
-  if (WEXITSTATUS(Status) != 0 && Report.empty()) return "the child failed without a report";
-  return Report;
+  return Result.Out;
 }
 
 class ListIPMemoryTest : public ::testing::Test {
@@ -179,17 +172,24 @@ class ListIPMemoryTest : public ::testing::Test {
 
 TEST_F(ListIPMemoryTest, OutOfMemoryLeavesTheCalculatorUsable) {
   for (const TTooLarge& Network : kTooLarge) {
-    EXPECT_EQ(RunLimited([&] { return CheckCalculatorStaysUsable(Network); }), "")
-        << "/" << Network.Prefix;
+    EXPECT_EQ(RunLimited("usable", Network), "") << "/" << Network.Prefix;
   }
 }
 
 TEST_F(ListIPMemoryTest, FailedListIsEmpty) {
   for (const TTooLarge& Network : kTooLarge) {
-    EXPECT_EQ(RunLimited([&] { return CheckFailedListIsEmpty(Network); }), "")
-        << "/" << Network.Prefix;
+    EXPECT_EQ(RunLimited("empty", Network), "") << "/" << Network.Prefix;
   }
 }
 
 }  // namespace
 }  // namespace quorlin_test
+
+int main(int argc, char** argv) {
+  using quorlin_test::kCheckFlag;
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kCheckFlag)) {
+    return quorlin_test::RunCheckInChild(argv[1]);
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -6,9 +6,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "tests/ProcessRunner.h"
 #include "tests/support/ExpectedOutput.h"
+#include "tests/support/ProcessRunner.h"
 
 namespace quorlin_test {
 namespace {
@@ -19,8 +20,7 @@ std::string PackagedProgram() {
 }
 
 TRunResult RunPackaged(const std::vector<std::string>& Args) {
-  TProcess Process(PackagedProgram(), Args, TStdin::DevNull(), TStdout::Capture);
-  return Process.Wait();
+  return RunToEnd(PackagedProgram(), Args);
 }
 
 TEST(PackagedProgramTest, PrintsTheReportByteForByte) {

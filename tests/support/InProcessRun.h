@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs the program in-process on a console in memory: what the built program would print for
+// Runs the program in-process on a scripted console: what the built program would print for
 // the same parameters, without starting a process. For tests that compare output only.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/QuorlinRun.h"
-#include "tests/support/MemoryConsole.h"
+#include "tests/support/ScriptedConsole.h"
 
 namespace quorlin_test {
 
@@ -22,7 +22,7 @@ struct TInProcessRun {
 // Runs quorlin with Args as parameters 1, 2, ... and Input as its standard input.
 inline TInProcessRun RunInProcess(std::vector<std::string> Args, std::string_view Input = {}) {
   Args.insert(Args.begin(), "quorlin");
-  quorlin::TMemoryConsole Console(Input);
+  TScriptedConsole Console(Input);
   int Status = quorlin::RunQuorlin(quorlin::TParams(std::move(Args)), Console);
   return {Status, Console.Output(), Console.Error(), Console.Reads()};
 }

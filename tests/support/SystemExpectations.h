@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 namespace quorlin_test {
 

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: MIT
-// Runs the built quorlin program as a child process with chosen standard handles and collects
-// what it writes and how it ends, for the end-to-end tests.
+// Runs a program as a child process with chosen standard handles and collects what it writes
+// and how it ends: the built quorlin program for the end-to-end and package tests, and a test
+// or benchmark program started again by itself where its work needs a fresh process.
 //
-// On POSIX systems the program is started with fork and execv, never through a shell, so every
+// On POSIX systems the child is started with fork and execv, never through a shell, so every
 // argv element reaches it unchanged (ProcessRunnerPosix.cpp). On Windows it is started with
-// CreateProcessW and a command line on which each argument stands in double quotes, with
-// handles of the runner's own making (ProcessRunnerWindows.cpp). Every wait is bounded: a child
-// that outlives its deadline is killed and the result says so (TimedOut), so a hang fails a
-// test instead of hanging ctest.
+// CreateProcessW and a command line on which each argument stands in double quotes, or one
+// given exactly, with handles of the runner's own making (ProcessRunnerWindows.cpp). Every
+// wait is bounded: a child that outlives its deadline is killed and the result says so
+// (TimedOut), so a hang fails a test instead of hanging ctest.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorlin_test {
@@ -60,6 +64,22 @@ bool CanProvide(TStdout Out);
 // command line is one text, an empty argument or one holding a double quote cannot be written.
 bool CanPass(const std::vector<std::string>& Args);
 
+// How a child is started besides its program and arguments.
+struct TProcessOptions {
+  TProcessOptions() = default;
+  TProcessOptions(TStdin Input, TStdout Output) : In(std::move(Input)), Out(Output) {}
+
+  TStdin In = TStdin::DevNull();
+  TStdout Out = TStdout::Capture;
+  // Windows only: the exact text that the child's GetCommandLineW gives, instead of the
+  // program and the arguments in double quotes; the arguments must then be empty. Empty: the
+  // quoted command line. Refused on POSIX systems, where a program gets no such text.
+  std::u16string CommandLine;
+  // POSIX only: the child's address space is limited to this many bytes (RLIMIT_AS) before it
+  // starts the program; 0 is no limit. Refused on Windows.
+  uint64_t AddressSpaceLimit = 0;
+};
+
 // How a child ended and what it wrote. Standard error is always captured.
 struct TRunResult {
   bool TimedOut = false;  // it outlived its deadline and was killed
@@ -76,21 +96,21 @@ struct TRunResult {
 // How the run ended and what it wrote, with control characters escaped, for test messages.
 std::ostream& operator<<(std::ostream& Stream, const TRunResult& Result);
 
-// A generous bound for a whole run; the program is slower under sanitizers and wine.
+// A generous bound for a whole run of the quorlin program; it is slower under sanitizers and
+// wine.
 inline constexpr std::chrono::milliseconds kRunTimeout{10000};
-
-// The running child, its handles and what it wrote so far (ProcessRunnerChild.h); one
-// implementation per system.
-class TChildProcess;
 
 // One running child. Not copyable; the destructor kills and reaps a child still running.
 class TProcess {
  public:
   // Starts Binary with Args as its arguments (argv[0] is Binary). Raises std::runtime_error
   // when the handles cannot be set up or the process cannot be created, and
-  // std::invalid_argument for Args that CanPass refuses.
+  // std::invalid_argument for Args that CanPass refuses or options this system lacks.
+  TProcess(const std::string& Binary, const std::vector<std::string>& Args,
+           const TProcessOptions& Options);
   TProcess(const std::string& Binary, const std::vector<std::string>& Args, const TStdin& In,
-           TStdout Out);
+           TStdout Out)
+      : TProcess(Binary, Args, TProcessOptions(In, Out)) {}
   ~TProcess();
   TProcess(const TProcess&) = delete;
   TProcess& operator=(const TProcess&) = delete;
@@ -113,11 +133,16 @@ class TProcess {
   TRunResult Wait(std::chrono::milliseconds Timeout = kRunTimeout);
 
  private:
-  std::unique_ptr<TChildProcess> FChild;
+  struct TChild;  // the system's process and the runner's ends of its handles
+  std::unique_ptr<TChild> FChild;
 };
 
-// Runs the built program to its end: the common case of the tests.
-TRunResult RunProgram(const std::vector<std::string>& Args, const TStdin& In = TStdin::DevNull(),
-                      TStdout Out = TStdout::Capture);
+// Runs Binary with Args to its end, at most Timeout: the common case.
+TRunResult RunToEnd(const std::string& Binary, const std::vector<std::string>& Args,
+                    const TProcessOptions& Options = {},
+                    std::chrono::milliseconds Timeout = kRunTimeout);
+
+// The file of the running program, to start it again as a child of its own.
+std::string ThisProgram();
 
 }  // namespace quorlin_test
