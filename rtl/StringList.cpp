@@ -127,7 +127,7 @@ std::string TStrings::GetText() const {
 void TStrings::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedInUpdate) {
     FChangedInUpdate = false;
-    if (FOnChange) FOnChange(this);
+    FOnChange.Call(this);
   }
 }
 
@@ -147,15 +147,23 @@ void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, vo
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(SOutOfMemory);
   }
-  for (int64_t I = 0; I < Count; ++I)
-    Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+  // One notification at the end, so that a handler that destroys the list ends the loop too.
+  BeginUpdate();
+  try {
+    for (int64_t I = 0; I < Count; ++I)
+      Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TStrings::Changed() {
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
-  } else if (FOnChange) {
-    FOnChange(this);
+  } else {
+    FOnChange.Call(this);
   }
 }
 
@@ -168,8 +176,9 @@ int32_t TStringList::Add(std::string_view S) {
     throw EStringListError(Format(SListCapacityError, {int64_t{GetCount()} + 1}));
   }
   if (!FLines.Append(S)) throw EOutOfMemory(SOutOfMemory);
+  const int32_t Index = GetCount() - 1;  // the handler may destroy the list
   Changed();
-  return GetCount() - 1;
+  return Index;
 }
 
 void TStringList::Clear() {

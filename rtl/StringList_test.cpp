@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ class TVectorList : public TStrings {
   }
   int32_t Add(std::string_view S) override {
     FLines.emplace_back(S);
-    Changed();
-    return GetCount() - 1;
+    const int32_t Index = GetCount() - 1;
+    Changed();  // last: the handler may destroy the list
+    return Index;
   }
   void Clear() override {
     if (FLines.empty()) return;
@@ -600,6 +602,100 @@ TEST(StringListUpdateTest, NoHandlerNoCall) {
   EXPECT_NO_THROW(List.EndUpdate());
   EXPECT_NO_THROW(List.Add("b"));
   EXPECT_EQ(List.GetCount(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A handler that clears, replaces or sets again its own OnChange, or destroys the list, while it
+// runs. The handler's closure is too large to sit inside the std::function and reads its own
+// state after the act, so a closure destroyed under it is a use after free that the sanitizer
+// build reports (and a release build may crash on).
+
+enum class THandlerAct { ClearItself, ReplaceItself, SetItselfAgain, DestroyList };
+
+struct TListChange {
+  const char* Name;
+  void (*Change)(TStrings& List);  // REQUIRES: the list holds lines, notifies exactly once
+};
+
+const TListChange kListChanges[] = {
+    {"Add", [](TStrings& L) { L.Add("x"); }},
+    {"Clear", [](TStrings& L) { L.Clear(); }},
+    {"SetText", [](TStrings& L) { L.SetText("a\r\nb"); }},
+    {"AddLines", [](TStrings& L) { L.AddLines(3, kNumberedMax, WriteNumbered); }},
+    {"EndUpdate",
+     [](TStrings& L) {
+       L.BeginUpdate();
+       L.Add("y");
+       L.Add("z");
+       L.EndUpdate();
+     }},
+};
+
+template <class TList>
+void CheckHandlerActs(THandlerAct Act, const TListChange& Step) {
+  SCOPED_TRACE(Step.Name);
+  auto Owner = std::make_unique<TList>();
+  TStrings* List = Owner.get();
+  List->Add("first");
+  std::string Seen;
+  int Replacement = 0;
+  const std::string Tag(64, 't');
+  List->SetOnChange([Tag, Act, List, &Owner, &Seen, &Replacement](TObject* Sender) {
+    EXPECT_EQ(Sender, List);
+    switch (Act) {
+      case THandlerAct::ClearItself:
+        List->SetOnChange(nullptr);
+        break;
+      case THandlerAct::ReplaceItself:
+        List->SetOnChange([&Replacement](TObject*) { ++Replacement; });
+        break;
+      case THandlerAct::SetItselfAgain:
+        List->SetOnChange(TNotifyEvent(List->GetOnChange()));
+        break;
+      case THandlerAct::DestroyList:
+        Owner.reset();
+        break;
+    }
+    Seen = Tag;  // the closure's own state, after the act
+  });
+  Step.Change(*List);
+  EXPECT_EQ(Seen, Tag);
+  if (Act == THandlerAct::DestroyList) {
+    EXPECT_EQ(Owner, nullptr);
+    return;
+  }
+  Seen.clear();
+  List->Add("after");
+  EXPECT_EQ(Seen, Act == THandlerAct::SetItselfAgain ? Tag : "");
+  EXPECT_EQ(Replacement, Act == THandlerAct::ReplaceItself ? 1 : 0);
+}
+
+TEST(StringListEventTest, AHandlerMayClearReplaceOrSetAgainItsOwnEvent) {
+  for (const THandlerAct Act :
+       {THandlerAct::ClearItself, THandlerAct::ReplaceItself, THandlerAct::SetItselfAgain}) {
+    SCOPED_TRACE(static_cast<int>(Act));
+    for (const TListChange& Step : kListChanges) {
+      CheckHandlerActs<TStringList>(Act, Step);
+      CheckHandlerActs<TVectorList>(Act, Step);
+    }
+  }
+}
+
+TEST(StringListEventTest, AHandlerMayDestroyTheList) {
+  for (const TListChange& Step : kListChanges) {
+    CheckHandlerActs<TStringList>(THandlerAct::DestroyList, Step);
+    CheckHandlerActs<TVectorList>(THandlerAct::DestroyList, Step);
+  }
+}
+
+TEST(StringListEventTest, AHandlerKeepsItsOwnStateAcrossCalls) {
+  TStringList List;
+  int Calls = 0;
+  List.SetOnChange([Count = 0, &Calls](TObject*) mutable { Calls = ++Count; });
+  List.Add("a");
+  List.Add("b");
+  List.Clear();
+  EXPECT_EQ(Calls, 3);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <quorlin/rtl/Export.h>
 #include <quorlin/rtl/LineStore.h>
+#include <quorlin/rtl/NotifySlot.h>
 #include <quorlin/rtl/Persistent.h>
 
 namespace quorlin {
@@ -70,14 +71,19 @@ class QUORLIN_API TStrings : public TPersistent {
   void BeginUpdate() noexcept { ++FUpdateCount; }
   void EndUpdate();
 
-  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
-  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // The handler told of changes. It may clear or replace itself, and may destroy the list
+  // unless the list is held by an object that forbids that (the calculator's address list): a
+  // change notifies as the last thing it does, so nothing of the list is touched after the
+  // handler returns. Raises EOutOfMemory when the handler cannot be stored.
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange.Get(); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange.Set(std::move(Value)); }
 
  protected:
   // Writes line I at Out and returns its length; Writer is what AddLines was given.
   using TLineWriter = size_t (*)(void* Writer, int64_t I, char* Out);
 
   // Tells the observers now, or when the update bracket closes.
+  // REQUIRES: the last thing the caller does with the list, whose handler may destroy it.
   void Changed();
   // The work of AddLines. The base makes room with SetCapacity and appends each line with Add,
   // so that an error may leave some of the lines appended.
@@ -92,7 +98,7 @@ class QUORLIN_API TStrings : public TPersistent {
  private:
   int32_t FUpdateCount = 0;
   bool FChangedInUpdate = false;
-  TNotifyEvent FOnChange;
+  TNotifySlot FOnChange;
 };
 
 // The string list: the texts of all lines in one growing buffer, and a 32-bit offset per line
