@@ -78,6 +78,16 @@ size_t FindLineEnd(std::string_view Value, size_t P) noexcept {
   return P;
 }
 
+// The lines a list of Count lines holds after Added more, in a type that holds any such sum.
+// REQUIRES: Count >= 0, Added >= 0.
+uint64_t TotalLines(int64_t Count, int64_t Added) noexcept {
+  return static_cast<uint64_t>(Count) + static_cast<uint64_t>(Added);
+}
+
+[[noreturn]] void ListCapacityError(uint64_t Total) {
+  throw EStringListError(Format(SListCapacityError, {Total}));
+}
+
 }  // namespace
 
 void TStrings::SetText(std::string_view Value) {
@@ -139,8 +149,9 @@ void TStrings::ReserveFor(int64_t Lines, size_t /*TextBytes*/) {
 
 void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
   if (Count <= 0) return;
-  const int64_t Total = GetCount() + Count;
-  if (Total > GetCapacity()) SetCapacity(Total);
+  const uint64_t Total = TotalLines(GetCount(), Count);
+  if (Total > static_cast<uint64_t>(INT64_MAX)) ListCapacityError(Total);  // beyond any capacity
+  if (static_cast<int64_t>(Total) > GetCapacity()) SetCapacity(static_cast<int64_t>(Total));
   std::string Line;
   try {
     Line.resize(MaxLength);
@@ -205,14 +216,14 @@ bool TStringList::MayHold(std::string_view Text) const noexcept {
 
 void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
   if (Count <= 0) return;
-  const int64_t Total = GetCount() + Count;
-  if (Total > MaxListSize) throw EStringListError(Format(SListCapacityError, {Total}));
-  const size_t Before = FLines.Count();
-  if (Total > GetCapacity()) SetCapacity(Total);
+  const uint64_t Total = TotalLines(GetCount(), Count);
+  if (Total > static_cast<uint64_t>(MaxListSize)) ListCapacityError(Total);
   const auto Lines = static_cast<size_t>(Count);
-  if (MaxLength > SIZE_MAX / Lines || !FLines.ReserveText(Lines * MaxLength)) {
-    throw EOutOfMemory(SOutOfMemory);
-  }
+  // Text room beyond any size is known before room for the lines is asked for.
+  if (MaxLength > SIZE_MAX / Lines) throw EOutOfMemory(SOutOfMemory);
+  const size_t Before = FLines.Count();
+  if (static_cast<int64_t>(Total) > GetCapacity()) SetCapacity(static_cast<int64_t>(Total));
+  if (!FLines.ReserveText(Lines * MaxLength)) throw EOutOfMemory(SOutOfMemory);
   for (int64_t I = 0; I < Count; ++I) {
     if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
       FLines.Truncate(Before);  // all lines or none

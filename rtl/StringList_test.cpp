@@ -391,6 +391,58 @@ TEST(StringListAddLinesTest, ACountBeyondTheLargestListIsRefusedWhole) {
   EXPECT_EQ(Changes.Count, 0);
 }
 
+TEST(StringListAddLinesTest, CountsUpToTheLargestSignedOneAreRefusedWithTheirTotal) {
+  // The total of the present and the new lines is named whole, even where it has no signed
+  // 64-bit form; no line is written, and the list is told nothing.
+  const struct {
+    int64_t Count;
+    const char* Total;
+  } Cases[] = {
+      {TStringList::MaxListSize, "2147483648"},
+      {INT64_MAX / 2, "4611686018427387904"},
+      {INT64_MAX - 1, "9223372036854775807"},
+      {INT64_MAX, "9223372036854775808"},
+  };
+  const auto Refused = [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Count);
+    TStringList List;
+    List.Add("a");
+    TChangeCounter Changes(List);
+    try {
+      List.AddLines(C.Count, kNumberedMax, Refused);
+      ADD_FAILURE() << "accepted";
+    } catch (const EStringListError& E) {
+      EXPECT_EQ(E.Message(), std::string("List capacity out of bounds (") + C.Total + ")");
+    }
+    EXPECT_EQ(Lines(List), std::vector<std::string>{"a"});
+    EXPECT_EQ(Changes.Count, 0);
+  }
+  // A list of its own asks its capacity step, which cannot be asked for more than INT64_MAX.
+  TVectorList Vector;
+  Vector.Add("a");
+  EXPECT_THROW(Vector.AddLines(INT64_MAX, kNumberedMax, Refused), EStringListError);
+  EXPECT_EQ(Vector.GetCount(), 1);
+}
+
+TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
+  // A list of MaxListSize lines is too large to build here, so the lines are given more text
+  // room than there can be: the count is accepted, and the text room is what fails.
+  TStringList List;
+  List.SetText("a\r\nb");
+  const auto NotWritten = [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  };
+  EXPECT_THROW(List.AddLines(TStringList::MaxListSize - 2, SIZE_MAX / 2, NotWritten), EOutOfMemory);
+  EXPECT_THROW(List.AddLines(TStringList::MaxListSize - 1, SIZE_MAX / 2, NotWritten),
+               EStringListError);
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
   TVectorList List;
   List.Add("first");
