@@ -45,11 +45,13 @@ TIdNetworkCalculator::~TIdNetworkCalculator() {
 
 void TIdNetworkCalculator::InitComponent() {
   TIdBaseComponent::InitComponent();
-  FNetworkMask = std::make_unique<TIpProperty>();
+  OutOfMemoryAsError([this] {
+    FNetworkMask = std::make_unique<TIpProperty>();
+    FNetworkAddress = std::make_unique<TIpProperty>();
+    FListIP = std::make_unique<TStringList>();
+  });
   FNetworkMask->SetOnChange([this](TObject* Sender) { NetMaskChanged(Sender); });
-  FNetworkAddress = std::make_unique<TIpProperty>();
   FNetworkAddress->SetOnChange([this](TObject* Sender) { NetAddressChanged(Sender); });
-  FListIP = std::make_unique<TStringList>();
   FNetworkClass = ID_NETWORKCLASS;
   SetNetworkMaskLength(ID_NC_MASK_LENGTH);
 }

@@ -139,9 +139,8 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
   }
 }
 
-}  // namespace
-
-void ReadComponentRes(std::string_view FormText, TComponent& Root) {
+// ReadComponentRes itself, but for the error its allocations raise.
+void ReadInto(std::string_view FormText, TComponent& Root) {
   TStoredForm Form = TFormParser(FormText).ParseForm();
   TStoredObject& Stored = Form.Objects.front();
   if (Stored.ClassName != Root.ClassName()) {
@@ -155,6 +154,12 @@ void ReadComponentRes(std::string_view FormText, TComponent& Root) {
       ApplyProperty(*Object.Component, Form.Properties[P]);
     }
   }
+}
+
+}  // namespace
+
+void ReadComponentRes(std::string_view FormText, TComponent& Root) {
+  OutOfMemoryAsError([FormText, &Root] { ReadInto(FormText, Root); });
 }
 
 }  // namespace quorlin

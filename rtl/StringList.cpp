@@ -125,13 +125,15 @@ void TStrings::SetText(std::string_view Value) {
 }
 
 std::string TStrings::GetText() const {
-  std::string Text;
-  int32_t Count = GetCount();
-  for (int32_t I = 0; I < Count; ++I) {
-    Text.append(GetStrings(I));
-    Text.append("\r\n");
-  }
-  return Text;
+  return OutOfMemoryAsError([this] {
+    std::string Text;
+    const int32_t Count = GetCount();
+    for (int32_t I = 0; I < Count; ++I) {
+      Text.append(GetStrings(I));
+      Text.append("\r\n");
+    }
+    return Text;
+  });
 }
 
 void TStrings::EndUpdate() {

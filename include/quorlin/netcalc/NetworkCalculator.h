@@ -44,6 +44,7 @@ constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
 class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
  public:
   // Address 0.0.0.0, mask 255.255.255.255, prefix length 32, class A, empty list, no handler.
+  // Raises EOutOfMemory when memory runs out.
   explicit TIdNetworkCalculator(TComponent* AOwner);
   ~TIdNetworkCalculator() override;
 

@@ -63,7 +63,7 @@ class QUORLIN_API TStrings : public TPersistent {
   // lines: the text is taken as a value before the list empties itself. Raises what Add and
   // SetCapacity raise.
   void SetText(std::string_view Value);
-  // Every line followed by CR LF.
+  // Every line followed by CR LF. Raises EOutOfMemory when memory runs out.
   std::string GetText() const;
 
   // Opens an update bracket; brackets nest. Observers are told once, when the outermost
