@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <quorlin/rtl/StringList.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -224,15 +225,24 @@ void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write,
   // Text room beyond any size is known before room for the lines is asked for.
   if (MaxLength > SIZE_MAX / Lines) throw EOutOfMemory(SOutOfMemory);
   const size_t Before = FLines.Count();
-  if (static_cast<int64_t>(Total) > GetCapacity()) SetCapacity(static_cast<int64_t>(Total));
-  if (!FLines.ReserveText(Lines * MaxLength)) throw EOutOfMemory(SOutOfMemory);
+  const size_t TextRoomBefore = FLines.TextCapacity();
+  // Room grows as appending one line at a time grows it, so that any mix of AddLines and Add
+  // stays amortised constant time per line; a list filled from empty gets exactly its count.
+  if (!FLines.ReserveLinesGrowing(static_cast<size_t>(Total)) ||
+      !FLines.ReserveTextGrowing(Lines * MaxLength)) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
   for (int64_t I = 0; I < Count; ++I) {
     if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
       FLines.Truncate(Before);  // all lines or none
       throw EOutOfMemory(SOutOfMemory);
     }
   }
-  FLines.FitText();  // the room was made for the longest line each
+  // The room was made for the longest line each. What the lines leave unused goes back, but
+  // not the room a growth by doubling would have made: the next append would only take it
+  // again, which makes a run of small AddLines and Add quadratic.
+  const size_t Doubled = TextRoomBefore > SIZE_MAX / 2 ? SIZE_MAX : 2 * TextRoomBefore;
+  FLines.FitText(std::min(FLines.TextCapacity(), Doubled));
   Changed();
 }
 

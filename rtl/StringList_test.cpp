@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -441,6 +442,68 @@ TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
   EXPECT_THROW(List.AddLines(TStringList::MaxListSize - 1, SIZE_MAX / 2, NotWritten),
                EStringListError);
   EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
+}
+
+// A string list that shows how often its storage took a new size.
+class TGrowthList : public TStringList {
+ public:
+  size_t Resizes() const noexcept { return GetLineStore().Resizes(); }
+  size_t TextSize() const noexcept { return GetLineStore().TextSize(); }
+  size_t TextCapacity() const noexcept { return GetLineStore().TextCapacity(); }
+};
+
+TEST(StringListAddLinesTest, AnyMixWithAddGrowsTheStorageLogarithmicallyOften) {
+  // Each resize may move all text or all line starts: their number must grow with the log of
+  // the rounds, as for Add alone, or the mix is quadratic.
+  const struct {
+    const char* Name;
+    void (*Round)(TStringList& List);
+  } Mixes[] = {
+      {"AddLines(1), Add",
+       [](TStringList& L) {
+         L.AddLines(1, kNumberedMax, WriteNumbered);
+         L.Add("x");
+       }},
+      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
+      {"AddLines(5), Add, Add",
+       [](TStringList& L) {
+         L.AddLines(5, kNumberedMax, WriteNumbered);
+         L.Add("x");
+         L.Add("longer line");
+       }},
+      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
+  };
+  for (const auto& Mix : Mixes) {
+    SCOPED_TRACE(Mix.Name);
+    size_t Previous = 0;
+    for (const int Rounds : {1 << 12, 1 << 14, 1 << 16}) {
+      TGrowthList List;
+      for (int I = 0; I < Rounds; ++I) Mix.Round(List);
+      // Text, line starts and block bases each double from their first room: 2 log2 rounds
+      // bounds them all, with room for each buffer's first steps.
+      const auto Bound =
+          static_cast<size_t>(3 * std::bit_width(static_cast<unsigned>(Rounds)) + 12);
+      EXPECT_LE(List.Resizes(), Bound) << Rounds << " rounds";
+      // Four times the rounds add a handful of resizes, not four times as many.
+      if (Previous > 0) {
+        EXPECT_LE(List.Resizes(), Previous + 12) << Rounds << " rounds";
+      }
+      Previous = List.Resizes();
+    }
+  }
+}
+
+TEST(StringListAddLinesTest, AListFilledFromEmptyKeepsNoSpareText) {
+  // The address list's memory: one AddLines into an empty list, with room made for the longest
+  // line each, gives back all it did not use; a later small AddLines keeps its doubling room.
+  TGrowthList List;
+  List.AddLines(100000, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.TextCapacity(), List.TextSize());
+  EXPECT_EQ(List.GetCapacity(), 100000);
+  const size_t Room = List.TextCapacity();
+  List.AddLines(1, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.TextCapacity(), 2 * Room);
+  EXPECT_EQ(List.GetStrings(100000), "line 0");
 }
 
 TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {

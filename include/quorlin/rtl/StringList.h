@@ -129,9 +129,13 @@ class QUORLIN_API TStringList : public TStrings {
   void ReserveFor(int64_t Lines, size_t TextBytes) override;
   void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
 
- private:
   // 4096 lines a block: the block table adds 1/256 of a byte per line.
-  TBasicLineStore<uint32_t, 12> FLines;
+  using TLineStore = TBasicLineStore<uint32_t, 12>;
+  // The storage, for descendants that look at its room and growth.
+  const TLineStore& GetLineStore() const noexcept { return FLines; }
+
+ private:
+  TLineStore FLines;
 };
 
 }  // namespace quorlin
