@@ -718,7 +718,7 @@ TEST(NetworkCalculatorDesignTest, CalculatorOfADesigningOwnerIsDesigning) {
   EXPECT_TRUE(Calc->IsDesignTime());
   Calc->SetNetworkMaskLength(21);
   ASSERT_EQ(Calc->GetListIP()->GetCount(), 1);
-  EXPECT_NE(Calc->GetListIP()->GetStrings(0).find("(2048)"), std::string::npos);
+  EXPECT_NE(Calc->GetListIP()->GetStrings(0).View().find("(2048)"), std::string::npos);
 }
 
 struct CapacityCase {
@@ -999,6 +999,36 @@ TEST(NetworkCalculatorEventTest, TheListsOnChangeMayDestroyTheCalculator) {
     EXPECT_EQ(H.Seen, H.Tag);
     EXPECT_EQ(Owner, nullptr);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lines of the address list are views that a change of the address or the mask makes
+// stale; a build without NDEBUG catches a read of one.
+
+TEST(NetworkCalculatorListViewDeathTest, ALineReadAfterAChangeOfTheNetworkEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a release build does not check its views";
+#else
+  const TCalcChange Steps[] = {
+      {"address", [](TIdNetworkCalculator& C) { C.GetNetworkAddress()->SetAsString("10.9.0.0"); }},
+      {"prefix length", [](TIdNetworkCalculator& C) { C.SetNetworkMaskLength(28); }},
+      {"mask", [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.0.0.0"); }},
+  };
+  for (const TCalcChange& Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    TIdNetworkCalculator Calc(nullptr);
+    Calc.GetNetworkAddress()->SetAsString("10.1.2.3");
+    Calc.SetNetworkMaskLength(24);
+    const TLineView First = Calc.GetListIP()->GetStrings(0);
+    EXPECT_EQ(First, "10.1.2.1");
+    EXPECT_DEATH(
+        {
+          Step.Change(Calc);
+          (void)First.size();
+        },
+        "A line of a string list was read after the list changed");
+  }
+#endif
 }
 
 }  // namespace

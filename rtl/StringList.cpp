@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -91,6 +93,11 @@ uint64_t TotalLines(int64_t Count, int64_t Added) noexcept {
 
 }  // namespace
 
+void StaleLineView() noexcept {
+  std::fputs("A line of a string list was read after the list changed\n", stderr);
+  std::abort();
+}
+
 void TStrings::SetText(std::string_view Value) {
   std::string Own;  // the text of one of this list's lines would go with the emptying
   if (!Value.empty() && MayHold(Value)) {
@@ -174,6 +181,7 @@ void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, vo
 }
 
 void TStrings::Changed() {
+  Invalidate();
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
   } else {
@@ -232,6 +240,7 @@ void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write,
       !FLines.ReserveTextGrowing(Lines * MaxLength)) {
     throw EOutOfMemory(SOutOfMemory);
   }
+  Invalidate();  // the text may have moved, even if writing fails
   for (int64_t I = 0; I < Count; ++I) {
     if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
       FLines.Truncate(Before);  // all lines or none

@@ -42,8 +42,8 @@ class TVectorList : public TStrings {
  public:
   explicit TVectorList(bool CapacityFails = false) : FCapacityFails(CapacityFails) {}
   int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
-  std::string_view GetStrings(int32_t Index) const override {
-    return FLines.at(static_cast<size_t>(Index));
+  TLineView GetStrings(int32_t Index) const override {
+    return LineView(FLines.at(static_cast<size_t>(Index)));
   }
   int32_t Add(std::string_view S) override {
     FLines.emplace_back(S);
@@ -811,6 +811,42 @@ TEST(StringListEventTest, AHandlerKeepsItsOwnStateAcrossCalls) {
   List.Add("b");
   List.Clear();
   EXPECT_EQ(Calls, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line views: checked against the list's changes where NDEBUG is not defined.
+
+TEST(StringListViewTest, AViewStaysReadableUntilTheListChanges) {
+  TStringList List;
+  List.SetText("first\r\nsecond");
+  const TLineView Line = List.GetStrings(1);
+  // Reading, an empty bracket and room for more lines move no text.
+  (void)List.GetText();
+  List.BeginUpdate();
+  List.EndUpdate();
+  List.SetCapacity(100);
+  EXPECT_EQ(Line, "second");
+  EXPECT_EQ(std::string(Line), "second");
+  EXPECT_EQ(Line.size(), 6u);
+}
+
+TEST(StringListViewDeathTest, AViewReadAfterItsListChangedEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a release build does not check its views";
+#else
+  for (const TListChange& Step : kListChanges) {
+    SCOPED_TRACE(Step.Name);
+    EXPECT_DEATH(
+        {
+          TStringList List;
+          List.Add("first");
+          const TLineView Line = List.GetStrings(0);
+          Step.Change(List);
+          (void)Line.size();
+        },
+        "A line of a string list was read after the list changed");
+  }
+#endif
 }
 
 }  // namespace
