@@ -33,8 +33,9 @@ void* AllocateAligned(std::size_t Size, std::align_val_t Alignment) noexcept {
   const auto Align = std::max(static_cast<std::size_t>(Alignment), sizeof(void*));
   void* Block = Allocate(Size + Align + sizeof(void*));
   if (Block == nullptr) return nullptr;
-  const auto Start = reinterpret_cast<std::uintptr_t>(Block) + sizeof(void*);
-  auto* Aligned = reinterpret_cast<void**>((Start + Align - 1) / Align * Align);
+  char* const Start = static_cast<char*>(Block) + sizeof(void*);
+  const std::size_t Misaligned = reinterpret_cast<std::uintptr_t>(Start) % Align;
+  auto* Aligned = reinterpret_cast<void**>(Start + (Misaligned == 0 ? 0 : Align - Misaligned));
   Aligned[-1] = Block;
   return Aligned;
 }

@@ -481,8 +481,8 @@ TEST(StringListAddLinesTest, AnyMixWithAddGrowsTheStorageLogarithmicallyOften) {
       for (int I = 0; I < Rounds; ++I) Mix.Round(List);
       // Text, line starts and block bases each double from their first room: 2 log2 rounds
       // bounds them all, with room for each buffer's first steps.
-      const auto Bound =
-          static_cast<size_t>(3 * std::bit_width(static_cast<unsigned>(Rounds)) + 12);
+      const size_t Bound =
+          3 * static_cast<size_t>(std::bit_width(static_cast<unsigned>(Rounds))) + 12;
       EXPECT_LE(List.Resizes(), Bound) << Rounds << " rounds";
       // Four times the rounds add a handful of resizes, not four times as many.
       if (Previous > 0) {
