@@ -16,7 +16,9 @@ bool GFailing = false;  // a TFailingNew lives
 int64_t GLeft = 0;      // allocations that still succeed while it lives
 bool GRefused = false;  // one was refused while it lived
 
-void* Allocate(std::size_t Size) noexcept {
+// Out of line, as is Release, so that the optimiser sees no free() of what operator new
+// returned.
+[[gnu::noinline]] void* Allocate(std::size_t Size) noexcept {
   if (GFailing) {
     if (GLeft == 0) {
       GRefused = true;
@@ -40,8 +42,10 @@ void* AllocateAligned(std::size_t Size, std::align_val_t Alignment) noexcept {
   return Aligned;
 }
 
+[[gnu::noinline]] void Release(void* P) noexcept { std::free(P); }
+
 void FreeAligned(void* P) noexcept {
-  if (P != nullptr) std::free(static_cast<void**>(P)[-1]);
+  if (P != nullptr) Release(static_cast<void**>(P)[-1]);
 }
 
 void* AllocateOrThrow(std::size_t Size) {
@@ -73,12 +77,12 @@ void* operator new(std::size_t Size, std::align_val_t A, const std::nothrow_t&) 
 void* operator new[](std::size_t Size, std::align_val_t A, const std::nothrow_t&) noexcept {
   return AllocateAligned(Size, A);
 }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
-void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
+void operator delete(void* P) noexcept { Release(P); }
+void operator delete[](void* P) noexcept { Release(P); }
+void operator delete(void* P, std::size_t) noexcept { Release(P); }
+void operator delete[](void* P, std::size_t) noexcept { Release(P); }
+void operator delete(void* P, const std::nothrow_t&) noexcept { Release(P); }
+void operator delete[](void* P, const std::nothrow_t&) noexcept { Release(P); }
 void operator delete(void* P, std::align_val_t) noexcept { FreeAligned(P); }
 void operator delete[](void* P, std::align_val_t) noexcept { FreeAligned(P); }
 void operator delete(void* P, std::size_t, std::align_val_t) noexcept { FreeAligned(P); }
