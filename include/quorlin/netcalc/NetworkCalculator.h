@@ -83,7 +83,8 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   //
   // The lines read from the list (GetStrings) are views of its storage: they dangle after any
   // change of the list, and so after any change of the address or the mask, which empties it.
-  // Copy a line that must outlive such a change.
+  // Copy a line that must outlive such a change. A build without NDEBUG stops the program when
+  // a line is read after such a change (LineView.h).
   //
   // The list's OnChange may destroy the calculator, during this call or when a change of the
   // address or the mask empties the list; this call then returns nullptr.
