@@ -103,7 +103,7 @@ std::string TIpProperty::GetAsString() const { return DottedQuad(GetAsDoubleWord
 void TIpProperty::SetAsString(std::string_view Value) { SetAsDoubleWord(StrToIP(Value)); }
 
 std::string TIpProperty::GetAsBinaryString() const {
-  std::string Text(32, '0');
+  std::string Text = OutOfMemoryAsError([] { return std::string(32, '0'); });
   for (size_t P = 0; P < 32; ++P) {
     if (FBitArray[P]) Text[P] = '1';
   }

@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -567,6 +568,51 @@ TEST(IpPropertyTableTest, PublishesTheViewsAndStoresOnlyTheText) {
   EXPECT_EQ(Byte3->GetOrd(Ip), 30);
   Byte3->SetOrd(Ip, 99);
   EXPECT_EQ(Ip.GetAsString(), "10.20.99.40");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A handler that clears or replaces its own OnChange, or destroys the value it owns, while it
+// runs, for each writer. The closure is too large to sit inside the std::function and reads its
+// own state after the act, so a closure destroyed under it shows in the sanitizer build.
+
+TEST(IpPropertyEventTest, AHandlerMayClearReplaceItselfOrDestroyTheValue) {
+  const std::vector<std::pair<const char*, std::function<void(TIpProperty&)>>> Writers = {
+      {"SetAsString", [](TIpProperty& P) { P.SetAsString("10.1.2.3"); }},
+      {"SetAsDoubleWord", [](TIpProperty& P) { P.SetAsDoubleWord(7); }},
+      {"SetByte", [](TIpProperty& P) { P.SetByte(2, 9); }},
+      {"SetBit", [](TIpProperty& P) { P.SetBit(5, true); }},
+      {"SetAsBinaryString", [](TIpProperty& P) { P.SetAsBinaryString(std::string(32, '1')); }},
+      {"Assign",
+       [](TIpProperty& P) {
+         TIpProperty Other;
+         Other.SetAsString("1.2.3.4");
+         P.Assign(&Other);
+       }},
+  };
+  for (const auto& [Name, Write] : Writers) {
+    for (int Act = 0; Act < 3; ++Act) {
+      SCOPED_TRACE(std::string(Name) + " act " + std::to_string(Act));
+      auto Owner = std::make_unique<TIpProperty>();
+      TIpProperty* Value = Owner.get();
+      std::string Seen;
+      int Replacement = 0;
+      const std::string Tag(64, 't');
+      Value->SetOnChange([Tag, Act, Value, &Owner, &Seen, &Replacement](TObject*) {
+        if (Act == 0) Value->SetOnChange(nullptr);
+        if (Act == 1) Value->SetOnChange([&Replacement](TObject*) { ++Replacement; });
+        if (Act == 2) Owner.reset();
+        Seen = Tag;
+      });
+      Write(*Value);
+      EXPECT_EQ(Seen, Tag);
+      if (Act == 2) {
+        EXPECT_EQ(Owner, nullptr);
+        continue;
+      }
+      Value->SetAsDoubleWord(Value->GetAsDoubleWord() + 1);
+      EXPECT_EQ(Replacement, Act == 1 ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TIdNetworkCalculator::TIdNetworkCalculator(TComponent* AOwner, TDeferInitCompone
     : TIdBaseComponent(AOwner) {}
 
 TIdNetworkCalculator::~TIdNetworkCalculator() {
+  for (TDestroyWatch* W = FDestroyWatches; W != nullptr; W = W->Outer) W->Destroyed = true;
   // Each reset clears the field before its object goes; nothing is notified.
   FNetworkMask.reset();
   FNetworkAddress.reset();
@@ -45,11 +46,13 @@ TIdNetworkCalculator::~TIdNetworkCalculator() {
 
 void TIdNetworkCalculator::InitComponent() {
   TIdBaseComponent::InitComponent();
-  FNetworkMask = std::make_unique<TIpProperty>();
+  OutOfMemoryAsError([this] {
+    FNetworkMask = std::make_unique<TIpProperty>();
+    FNetworkAddress = std::make_unique<TIpProperty>();
+    FListIP = std::make_unique<TStringList>();
+  });
   FNetworkMask->SetOnChange([this](TObject* Sender) { NetMaskChanged(Sender); });
-  FNetworkAddress = std::make_unique<TIpProperty>();
   FNetworkAddress->SetOnChange([this](TObject* Sender) { NetAddressChanged(Sender); });
-  FListIP = std::make_unique<TStringList>();
   FNetworkClass = ID_NETWORKCLASS;
   SetNetworkMaskLength(ID_NC_MASK_LENGTH);
 }
@@ -111,8 +114,24 @@ void TIdNetworkCalculator::SetNetworkMaskLength(uint32_t Value) {
   FNetworkMask->SetAsDoubleWord(MaskOfLength(LValue));
 }
 
+template <class TChange>
+bool TIdNetworkCalculator::Survives(TChange&& Change) {
+  TDestroyWatch Watch;
+  Watch.Outer = FDestroyWatches;
+  FDestroyWatches = &Watch;
+  try {
+    Change();
+  } catch (...) {
+    if (!Watch.Destroyed) FDestroyWatches = Watch.Outer;
+    throw;
+  }
+  if (Watch.Destroyed) return false;
+  FDestroyWatches = Watch.Outer;
+  return true;
+}
+
 TStrings* TIdNetworkCalculator::GetListIP() {
-  FillIPList();
+  if (!Survives([this] { FillIPList(); })) return nullptr;
   return FListIP.get();
 }
 
@@ -120,7 +139,7 @@ void TIdNetworkCalculator::FillIPList() {
   if (FListIP->GetCount() > 0) return;
   const uint64_t Count = NumIP();
   if (IsDesignTime() && Count > kDesignTimeListLimit) {
-    FListIP->SetText(IdFormat(RSNETCALConfirmLongIPList, {Count}));
+    FListIP->SetText(IdFormat(RSNETCALConfirmLongIPList, {Count}));  // notifies last
     return;
   }
   const TIpRange Addresses = GetRangeIP();
@@ -138,7 +157,7 @@ void TIdNetworkCalculator::FillIPList() {
     FListIP->EndUpdate();
     throw;
   }
-  FListIP->EndUpdate();
+  FListIP->EndUpdate();  // notifies last
 }
 
 std::string TIdNetworkCalculator::GetNetworkClassAsString() const {
@@ -158,7 +177,7 @@ bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
 
 void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
   ++FChangeGeneration;
-  FListIP->Clear();
+  if (!Survives([this] { FListIP->Clear(); })) return;
   uint8_t First = FNetworkAddress->GetByte(0);
   if (First < 128)
     FNetworkClass = ID_NET_CLASS_A;
@@ -175,7 +194,7 @@ void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
 
 void TIdNetworkCalculator::NetMaskChanged(TObject* /*Sender*/) {
   ++FChangeGeneration;
-  FListIP->Clear();
+  if (!Survives([this] { FListIP->Clear(); })) return;
   const uint32_t InitialMaskLength = FNetworkMaskLength;
   const uint32_t Mask = FNetworkMask->GetAsDoubleWord();
   const auto LeadingOnes = static_cast<uint32_t>(std::countl_one(Mask));

@@ -718,7 +718,7 @@ TEST(NetworkCalculatorDesignTest, CalculatorOfADesigningOwnerIsDesigning) {
   EXPECT_TRUE(Calc->IsDesignTime());
   Calc->SetNetworkMaskLength(21);
   ASSERT_EQ(Calc->GetListIP()->GetCount(), 1);
-  EXPECT_NE(Calc->GetListIP()->GetStrings(0).find("(2048)"), std::string::npos);
+  EXPECT_NE(Calc->GetListIP()->GetStrings(0).View().find("(2048)"), std::string::npos);
 }
 
 struct CapacityCase {
@@ -895,6 +895,140 @@ TEST(NetworkCalculatorOwnershipTest, FreedBeforeItsOwnerLeavesTheOwner) {
   delete Calc;
   EXPECT_TRUE(Destroyed);
   EXPECT_EQ(Owner.GetComponentCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A handler that clears or replaces its own OnChange, or destroys the calculator, while it runs:
+// for OnChange after each kind of change, and for the address list's OnChange, which runs when
+// the list is built and when a change empties it. The closure is too large to sit inside the
+// std::function and reads its own state after the act, so a closure or calculator destroyed
+// under it shows in the sanitizer build.
+
+enum class TCalcAct { ClearItself, ReplaceItself, DestroyCalculator };
+
+struct TCalcChange {
+  const char* Name;
+  std::function<void(TIdNetworkCalculator&)> Change;  // notifies once, maybe then raises
+};
+
+std::vector<TCalcChange> CalcChanges() {
+  return {
+      {"prefix length", [](TIdNetworkCalculator& C) { C.SetNetworkMaskLength(24); }},
+      {"address", [](TIdNetworkCalculator& C) { C.GetNetworkAddress()->SetAsString("10.1.2.3"); }},
+      {"mask", [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.255.0.0"); }},
+      {"refused mask",  // notifies for the restored mask, then raises
+       [](TIdNetworkCalculator& C) {
+         EXPECT_THROW(C.GetNetworkMask()->SetAsString("255.0.255.0"), EIdException);
+       }},
+  };
+}
+
+// What a handler saw, and how often its replacement ran.
+struct TCalcHandler {
+  std::string Seen;
+  int Replacement = 0;
+  const std::string Tag = std::string(64, 't');
+};
+
+TEST(NetworkCalculatorEventTest, OnChangeMayClearReplaceItselfOrDestroyTheCalculator) {
+  for (const TCalcChange& Step : CalcChanges()) {
+    for (const TCalcAct Act :
+         {TCalcAct::ClearItself, TCalcAct::ReplaceItself, TCalcAct::DestroyCalculator}) {
+      SCOPED_TRACE(std::string(Step.Name) + " act " + std::to_string(static_cast<int>(Act)));
+      auto Owner = std::make_unique<TIdNetworkCalculator>(nullptr);
+      TIdNetworkCalculator* Calc = Owner.get();
+      if (std::string_view(Step.Name) == "refused mask") Calc->SetNetworkMaskLength(16);
+      TCalcHandler H;
+      Calc->SetOnChange([Tag = H.Tag, Act, Calc, &Owner, &H](TObject* Sender) {
+        EXPECT_EQ(Sender, Calc);
+        if (Act == TCalcAct::ClearItself) Calc->SetOnChange(nullptr);
+        if (Act == TCalcAct::ReplaceItself) {
+          Calc->SetOnChange([&H](TObject*) { ++H.Replacement; });
+        }
+        if (Act == TCalcAct::DestroyCalculator) Owner.reset();
+        H.Seen = Tag;
+      });
+      Step.Change(*Calc);
+      EXPECT_EQ(H.Seen, H.Tag);
+      if (Act == TCalcAct::DestroyCalculator) {
+        EXPECT_EQ(Owner, nullptr);
+        continue;
+      }
+      Calc->SetNetworkMaskLength(8);
+      EXPECT_EQ(H.Replacement, Act == TCalcAct::ReplaceItself ? 1 : 0);
+    }
+  }
+}
+
+TEST(NetworkCalculatorEventTest, TheListsOnChangeMayDestroyTheCalculator) {
+  // The handler is set on the list while it is built (a /32 has no lines to list) or once it
+  // is built; then the list is built, or emptied by a change of the address or the mask.
+  const std::vector<std::pair<TCalcChange, bool>> Steps = {
+      {{"GetListIP",
+        [](TIdNetworkCalculator& C) {
+          C.SetNetworkMaskLength(24);
+          EXPECT_EQ(C.GetListIP(), nullptr);
+        }},
+       /*ListBuilt=*/false},
+      {{"design-time GetListIP",
+        [](TIdNetworkCalculator& C) {
+          C.SetNetworkMaskLength(8);
+          C.SetDesigning(true);
+          EXPECT_EQ(C.GetListIP(), nullptr);
+        }},
+       false},
+      {{"address", [](TIdNetworkCalculator& C) { C.GetNetworkAddress()->SetAsString("10.9.0.0"); }},
+       true},
+      {{"prefix length", [](TIdNetworkCalculator& C) { C.SetNetworkMaskLength(28); }}, true},
+      {{"mask", [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.0.0.0"); }},
+       true},
+  };
+  for (const auto& [Step, ListBuilt] : Steps) {
+    SCOPED_TRACE(Step.Name);
+    auto Owner = std::make_unique<TIdNetworkCalculator>(nullptr);
+    Owner->GetNetworkAddress()->SetAsString("10.1.2.3");
+    Owner->SetNetworkMaskLength(ListBuilt ? 24 : 32);
+    TStrings* List = Owner->GetListIP();
+    ASSERT_EQ(List->GetCount(), ListBuilt ? 255 : 0);
+    TCalcHandler H;
+    List->SetOnChange([Tag = H.Tag, &Owner, &H](TObject*) {
+      Owner.reset();
+      H.Seen = Tag;
+    });
+    Step.Change(*Owner);
+    EXPECT_EQ(H.Seen, H.Tag);
+    EXPECT_EQ(Owner, nullptr);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lines of the address list are views that a change of the address or the mask makes
+// stale; a build without NDEBUG catches a read of one.
+
+TEST(NetworkCalculatorListViewDeathTest, ALineReadAfterAChangeOfTheNetworkEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a release build does not check its views";
+#else
+  const TCalcChange Steps[] = {
+      {"address", [](TIdNetworkCalculator& C) { C.GetNetworkAddress()->SetAsString("10.9.0.0"); }},
+      {"prefix length", [](TIdNetworkCalculator& C) { C.SetNetworkMaskLength(28); }},
+      {"mask", [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.0.0.0"); }},
+  };
+  for (const TCalcChange& Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    TIdNetworkCalculator Calc(nullptr);
+    Calc.GetNetworkAddress()->SetAsString("10.1.2.3");
+    Calc.SetNetworkMaskLength(24);
+    const TLineView First = Calc.GetListIP()->GetStrings(0);
+    EXPECT_EQ(First, "10.1.2.1");
+    EXPECT_DEATH(
+        {
+          Step.Change(Calc);
+          (void)First.size();
+        },
+        "A line of a string list was read after the list changed");
+  }
+#endif
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/TextUtils.h>
 
 namespace quorlin {
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
   if (FOwner != nullptr) {
-    FOwner->FComponents.push_back(this);
+    OutOfMemoryAsError([this] { FOwner->FComponents.push_back(this); });
     FDesigning = FOwner->FDesigning;
   }
 }

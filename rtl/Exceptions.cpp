@@ -6,13 +6,17 @@
 
 namespace quorlin {
 
-void Exception::CaptureInnerException() {
+void Exception::CaptureInnerException() noexcept {
   std::exception_ptr Current = std::current_exception();
   if (!Current) return;
   try {
     std::rethrow_exception(Current);
   } catch (const Exception& E) {
-    FInnerException = E.Clone();  // the caught object itself may be gone after the handler
+    try {
+      FInnerException = E.Clone();  // the caught object itself may be gone after the handler
+    } catch (...) {                 // std::bad_alloc: no inner exception
+      FInnerException.reset();
+    }
   } catch (...) {
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <quorlin/rtl/Format.h>
 
+#include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IntConversion.h>
 
 namespace quorlin {
@@ -15,7 +16,9 @@ void TFormatArg::AppendTo(std::string& Out) const {
   }
 }
 
-std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
+namespace {
+
+std::string FormatText(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
   std::string Out;
   Out.reserve(Fmt.size() + 16 * Args.size());
   const TFormatArg* Next = Args.begin();
@@ -38,6 +41,13 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
     }
   }
   return Out;
+}
+
+}  // namespace
+
+std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
+  // Messages quote texts as they were given, which may be larger than the memory left.
+  return OutOfMemoryAsError([&] { return FormatText(Fmt, Args); });
 }
 
 }  // namespace quorlin

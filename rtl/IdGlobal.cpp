@@ -20,8 +20,8 @@ std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) {
 
 std::string Fetch(std::string& AInput, std::string_view ADelim) {
   std::string_view Rest = AInput;
-  std::string Piece(FetchView(Rest, ADelim));
-  AInput.erase(0, AInput.size() - Rest.size());
+  std::string Piece = OutOfMemoryAsError([&] { return std::string(FetchView(Rest, ADelim)); });
+  AInput.erase(0, AInput.size() - Rest.size());  // erasing allocates nothing
   return Piece;
 }
 

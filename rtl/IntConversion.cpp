@@ -86,7 +86,7 @@ size_t FormatDecimal(uint64_t Value, char* Out) noexcept {
 
 std::string UIntToStr(uint64_t Value) {
   char Buffer[20];
-  return std::string(Buffer, FormatDecimal(Value, Buffer));
+  return OutOfMemoryAsError([&] { return std::string(Buffer, FormatDecimal(Value, Buffer)); });
 }
 
 std::string IntToStr(int64_t Value) {
@@ -94,7 +94,8 @@ std::string IntToStr(int64_t Value) {
   char Buffer[21];
   Buffer[0] = '-';
   uint64_t Magnitude = 0u - static_cast<uint64_t>(Value);
-  return std::string(Buffer, 1 + FormatDecimal(Magnitude, Buffer + 1));
+  const size_t Length = 1 + FormatDecimal(Magnitude, Buffer + 1);
+  return OutOfMemoryAsError([&] { return std::string(Buffer, Length); });
 }
 
 }  // namespace quorlin

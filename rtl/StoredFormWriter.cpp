@@ -187,10 +187,12 @@ void WriteObject(const TComponent& Root, const TComponent& Component, std::strin
 }  // namespace
 
 std::string WriteComponentRes(const TComponent& Root) {
-  CheckComponents(Root);
-  std::string Out;
-  WriteObject(Root, Root, "", Out);
-  return Out;
+  return OutOfMemoryAsError([&Root] {
+    CheckComponents(Root);
+    std::string Out;
+    WriteObject(Root, Root, "", Out);
+    return Out;
+  });
 }
 
 }  // namespace quorlin

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <quorlin/rtl/StringList.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -77,7 +80,22 @@ size_t FindLineEnd(std::string_view Value, size_t P) noexcept {
   return P;
 }
 
+// The lines a list of Count lines holds after Added more, in a type that holds any such sum.
+// REQUIRES: Count >= 0, Added >= 0.
+uint64_t TotalLines(int64_t Count, int64_t Added) noexcept {
+  return static_cast<uint64_t>(Count) + static_cast<uint64_t>(Added);
+}
+
+[[noreturn]] void ListCapacityError(uint64_t Total) {
+  throw EStringListError(Format(SListCapacityError, {Total}));
+}
+
 }  // namespace
+
+void StaleLineView() noexcept {
+  std::fputs("A line of a string list was read after the list changed\n", stderr);
+  std::abort();
+}
 
 void TStrings::SetText(std::string_view Value) {
   std::string Own;  // the text of one of this list's lines would go with the emptying
@@ -114,19 +132,21 @@ void TStrings::SetText(std::string_view Value) {
 }
 
 std::string TStrings::GetText() const {
-  std::string Text;
-  int32_t Count = GetCount();
-  for (int32_t I = 0; I < Count; ++I) {
-    Text.append(GetStrings(I));
-    Text.append("\r\n");
-  }
-  return Text;
+  return OutOfMemoryAsError([this] {
+    std::string Text;
+    const int32_t Count = GetCount();
+    for (int32_t I = 0; I < Count; ++I) {
+      Text.append(GetStrings(I));
+      Text.append("\r\n");
+    }
+    return Text;
+  });
 }
 
 void TStrings::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedInUpdate) {
     FChangedInUpdate = false;
-    if (FOnChange) FOnChange(this);
+    FOnChange.Call(this);
   }
 }
 
@@ -138,23 +158,33 @@ void TStrings::ReserveFor(int64_t Lines, size_t /*TextBytes*/) {
 
 void TStrings::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
   if (Count <= 0) return;
-  const int64_t Total = GetCount() + Count;
-  if (Total > GetCapacity()) SetCapacity(Total);
+  const uint64_t Total = TotalLines(GetCount(), Count);
+  if (Total > static_cast<uint64_t>(INT64_MAX)) ListCapacityError(Total);  // beyond any capacity
+  if (static_cast<int64_t>(Total) > GetCapacity()) SetCapacity(static_cast<int64_t>(Total));
   std::string Line;
   try {
     Line.resize(MaxLength);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(SOutOfMemory);
   }
-  for (int64_t I = 0; I < Count; ++I)
-    Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+  // One notification at the end, so that a handler that destroys the list ends the loop too.
+  BeginUpdate();
+  try {
+    for (int64_t I = 0; I < Count; ++I)
+      Add(std::string_view(Line.data(), Write(Writer, I, Line.data())));
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TStrings::Changed() {
+  Invalidate();
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
-  } else if (FOnChange) {
-    FOnChange(this);
+  } else {
+    FOnChange.Call(this);
   }
 }
 
@@ -167,8 +197,9 @@ int32_t TStringList::Add(std::string_view S) {
     throw EStringListError(Format(SListCapacityError, {int64_t{GetCount()} + 1}));
   }
   if (!FLines.Append(S)) throw EOutOfMemory(SOutOfMemory);
+  const int32_t Index = GetCount() - 1;  // the handler may destroy the list
   Changed();
-  return GetCount() - 1;
+  return Index;
 }
 
 void TStringList::Clear() {
@@ -195,21 +226,31 @@ bool TStringList::MayHold(std::string_view Text) const noexcept {
 
 void TStringList::DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) {
   if (Count <= 0) return;
-  const int64_t Total = GetCount() + Count;
-  if (Total > MaxListSize) throw EStringListError(Format(SListCapacityError, {Total}));
-  const size_t Before = FLines.Count();
-  if (Total > GetCapacity()) SetCapacity(Total);
+  const uint64_t Total = TotalLines(GetCount(), Count);
+  if (Total > static_cast<uint64_t>(MaxListSize)) ListCapacityError(Total);
   const auto Lines = static_cast<size_t>(Count);
-  if (MaxLength > SIZE_MAX / Lines || !FLines.ReserveText(Lines * MaxLength)) {
+  // Text room beyond any size is known before room for the lines is asked for.
+  if (MaxLength > SIZE_MAX / Lines) throw EOutOfMemory(SOutOfMemory);
+  const size_t Before = FLines.Count();
+  const size_t TextRoomBefore = FLines.TextCapacity();
+  // Room grows as appending one line at a time grows it, so that any mix of AddLines and Add
+  // stays amortised constant time per line; a list filled from empty gets exactly its count.
+  if (!FLines.ReserveLinesGrowing(static_cast<size_t>(Total)) ||
+      !FLines.ReserveTextGrowing(Lines * MaxLength)) {
     throw EOutOfMemory(SOutOfMemory);
   }
+  Invalidate();  // the text may have moved, even if writing fails
   for (int64_t I = 0; I < Count; ++I) {
     if (!FLines.AppendWritten(Write(Writer, I, FLines.TextEnd()))) {
       FLines.Truncate(Before);  // all lines or none
       throw EOutOfMemory(SOutOfMemory);
     }
   }
-  FLines.FitText();  // the room was made for the longest line each
+  // The room was made for the longest line each. What the lines leave unused goes back, but
+  // not the room a growth by doubling would have made: the next append would only take it
+  // again, which makes a run of small AddLines and Add quadratic.
+  const size_t Doubled = TextRoomBefore > SIZE_MAX / 2 ? SIZE_MAX : 2 * TextRoomBefore;
+  FLines.FitText(std::min(FLines.TextCapacity(), Doubled));
   Changed();
 }
 

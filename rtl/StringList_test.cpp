@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,13 +42,14 @@ class TVectorList : public TStrings {
  public:
   explicit TVectorList(bool CapacityFails = false) : FCapacityFails(CapacityFails) {}
   int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.size()); }
-  std::string_view GetStrings(int32_t Index) const override {
-    return FLines.at(static_cast<size_t>(Index));
+  TLineView GetStrings(int32_t Index) const override {
+    return LineView(FLines.at(static_cast<size_t>(Index)));
   }
   int32_t Add(std::string_view S) override {
     FLines.emplace_back(S);
-    Changed();
-    return GetCount() - 1;
+    const int32_t Index = GetCount() - 1;
+    Changed();  // last: the handler may destroy the list
+    return Index;
   }
   void Clear() override {
     if (FLines.empty()) return;
@@ -389,6 +392,120 @@ TEST(StringListAddLinesTest, ACountBeyondTheLargestListIsRefusedWhole) {
   EXPECT_EQ(Changes.Count, 0);
 }
 
+TEST(StringListAddLinesTest, CountsUpToTheLargestSignedOneAreRefusedWithTheirTotal) {
+  // The total of the present and the new lines is named whole, even where it has no signed
+  // 64-bit form; no line is written, and the list is told nothing.
+  const struct {
+    int64_t Count;
+    const char* Total;
+  } Cases[] = {
+      {TStringList::MaxListSize, "2147483648"},
+      {INT64_MAX / 2, "4611686018427387904"},
+      {INT64_MAX - 1, "9223372036854775807"},
+      {INT64_MAX, "9223372036854775808"},
+  };
+  const auto Refused = [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Count);
+    TStringList List;
+    List.Add("a");
+    TChangeCounter Changes(List);
+    try {
+      List.AddLines(C.Count, kNumberedMax, Refused);
+      ADD_FAILURE() << "accepted";
+    } catch (const EStringListError& E) {
+      EXPECT_EQ(E.Message(), std::string("List capacity out of bounds (") + C.Total + ")");
+    }
+    EXPECT_EQ(Lines(List), std::vector<std::string>{"a"});
+    EXPECT_EQ(Changes.Count, 0);
+  }
+  // A list of its own asks its capacity step, which cannot be asked for more than INT64_MAX.
+  TVectorList Vector;
+  Vector.Add("a");
+  EXPECT_THROW(Vector.AddLines(INT64_MAX, kNumberedMax, Refused), EStringListError);
+  EXPECT_EQ(Vector.GetCount(), 1);
+}
+
+TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
+  // A list of MaxListSize lines is too large to build here, so the lines are given more text
+  // room than there can be: the count is accepted, and the text room is what fails.
+  TStringList List;
+  List.SetText("a\r\nb");
+  const auto NotWritten = [](int64_t, char*) -> size_t {
+    ADD_FAILURE() << "written";
+    return 0;
+  };
+  EXPECT_THROW(List.AddLines(TStringList::MaxListSize - 2, SIZE_MAX / 2, NotWritten), EOutOfMemory);
+  EXPECT_THROW(List.AddLines(TStringList::MaxListSize - 1, SIZE_MAX / 2, NotWritten),
+               EStringListError);
+  EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
+}
+
+// A string list that shows how often its storage took a new size.
+class TGrowthList : public TStringList {
+ public:
+  size_t Resizes() const noexcept { return GetLineStore().Resizes(); }
+  size_t TextSize() const noexcept { return GetLineStore().TextSize(); }
+  size_t TextCapacity() const noexcept { return GetLineStore().TextCapacity(); }
+};
+
+TEST(StringListAddLinesTest, AnyMixWithAddGrowsTheStorageLogarithmicallyOften) {
+  // Each resize may move all text or all line starts: their number must grow with the log of
+  // the rounds, as for Add alone, or the mix is quadratic.
+  const struct {
+    const char* Name;
+    void (*Round)(TStringList& List);
+  } Mixes[] = {
+      {"AddLines(1), Add",
+       [](TStringList& L) {
+         L.AddLines(1, kNumberedMax, WriteNumbered);
+         L.Add("x");
+       }},
+      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
+      {"AddLines(5), Add, Add",
+       [](TStringList& L) {
+         L.AddLines(5, kNumberedMax, WriteNumbered);
+         L.Add("x");
+         L.Add("longer line");
+       }},
+      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
+  };
+  for (const auto& Mix : Mixes) {
+    SCOPED_TRACE(Mix.Name);
+    size_t Previous = 0;
+    for (const int Rounds : {1 << 12, 1 << 14, 1 << 16}) {
+      TGrowthList List;
+      for (int I = 0; I < Rounds; ++I) Mix.Round(List);
+      // Text, line starts and block bases each double from their first room: 2 log2 rounds
+      // bounds them all, with room for each buffer's first steps.
+      const size_t Bound =
+          3 * static_cast<size_t>(std::bit_width(static_cast<unsigned>(Rounds))) + 12;
+      EXPECT_LE(List.Resizes(), Bound) << Rounds << " rounds";
+      // Four times the rounds add a handful of resizes, not four times as many.
+      if (Previous > 0) {
+        EXPECT_LE(List.Resizes(), Previous + 12) << Rounds << " rounds";
+      }
+      Previous = List.Resizes();
+    }
+  }
+}
+
+TEST(StringListAddLinesTest, AListFilledFromEmptyKeepsNoSpareText) {
+  // The address list's memory: one AddLines into an empty list, with room made for the longest
+  // line each, gives back all it did not use; a later small AddLines keeps its doubling room.
+  TGrowthList List;
+  List.AddLines(100000, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.TextCapacity(), List.TextSize());
+  EXPECT_EQ(List.GetCapacity(), 100000);
+  const size_t Room = List.TextCapacity();
+  List.AddLines(1, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.TextCapacity(), 2 * Room);
+  EXPECT_EQ(List.GetStrings(100000), "line 0");
+}
+
 TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
   TVectorList List;
   List.Add("first");
@@ -600,6 +717,136 @@ TEST(StringListUpdateTest, NoHandlerNoCall) {
   EXPECT_NO_THROW(List.EndUpdate());
   EXPECT_NO_THROW(List.Add("b"));
   EXPECT_EQ(List.GetCount(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A handler that clears, replaces or sets again its own OnChange, or destroys the list, while it
+// runs. The handler's closure is too large to sit inside the std::function and reads its own
+// state after the act, so a closure destroyed under it is a use after free that the sanitizer
+// build reports (and a release build may crash on).
+
+enum class THandlerAct { ClearItself, ReplaceItself, SetItselfAgain, DestroyList };
+
+struct TListChange {
+  const char* Name;
+  void (*Change)(TStrings& List);  // REQUIRES: the list holds lines, notifies exactly once
+};
+
+const TListChange kListChanges[] = {
+    {"Add", [](TStrings& L) { L.Add("x"); }},
+    {"Clear", [](TStrings& L) { L.Clear(); }},
+    {"SetText", [](TStrings& L) { L.SetText("a\r\nb"); }},
+    {"AddLines", [](TStrings& L) { L.AddLines(3, kNumberedMax, WriteNumbered); }},
+    {"EndUpdate",
+     [](TStrings& L) {
+       L.BeginUpdate();
+       L.Add("y");
+       L.Add("z");
+       L.EndUpdate();
+     }},
+};
+
+template <class TList>
+void CheckHandlerActs(THandlerAct Act, const TListChange& Step) {
+  SCOPED_TRACE(Step.Name);
+  auto Owner = std::make_unique<TList>();
+  TStrings* List = Owner.get();
+  List->Add("first");
+  std::string Seen;
+  int Replacement = 0;
+  const std::string Tag(64, 't');
+  List->SetOnChange([Tag, Act, List, &Owner, &Seen, &Replacement](TObject* Sender) {
+    EXPECT_EQ(Sender, List);
+    switch (Act) {
+      case THandlerAct::ClearItself:
+        List->SetOnChange(nullptr);
+        break;
+      case THandlerAct::ReplaceItself:
+        List->SetOnChange([&Replacement](TObject*) { ++Replacement; });
+        break;
+      case THandlerAct::SetItselfAgain:
+        List->SetOnChange(TNotifyEvent(List->GetOnChange()));
+        break;
+      case THandlerAct::DestroyList:
+        Owner.reset();
+        break;
+    }
+    Seen = Tag;  // the closure's own state, after the act
+  });
+  Step.Change(*List);
+  EXPECT_EQ(Seen, Tag);
+  if (Act == THandlerAct::DestroyList) {
+    EXPECT_EQ(Owner, nullptr);
+    return;
+  }
+  Seen.clear();
+  List->Add("after");
+  EXPECT_EQ(Seen, Act == THandlerAct::SetItselfAgain ? Tag : "");
+  EXPECT_EQ(Replacement, Act == THandlerAct::ReplaceItself ? 1 : 0);
+}
+
+TEST(StringListEventTest, AHandlerMayClearReplaceOrSetAgainItsOwnEvent) {
+  for (const THandlerAct Act :
+       {THandlerAct::ClearItself, THandlerAct::ReplaceItself, THandlerAct::SetItselfAgain}) {
+    SCOPED_TRACE(static_cast<int>(Act));
+    for (const TListChange& Step : kListChanges) {
+      CheckHandlerActs<TStringList>(Act, Step);
+      CheckHandlerActs<TVectorList>(Act, Step);
+    }
+  }
+}
+
+TEST(StringListEventTest, AHandlerMayDestroyTheList) {
+  for (const TListChange& Step : kListChanges) {
+    CheckHandlerActs<TStringList>(THandlerAct::DestroyList, Step);
+    CheckHandlerActs<TVectorList>(THandlerAct::DestroyList, Step);
+  }
+}
+
+TEST(StringListEventTest, AHandlerKeepsItsOwnStateAcrossCalls) {
+  TStringList List;
+  int Calls = 0;
+  List.SetOnChange([Count = 0, &Calls](TObject*) mutable { Calls = ++Count; });
+  List.Add("a");
+  List.Add("b");
+  List.Clear();
+  EXPECT_EQ(Calls, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line views: checked against the list's changes where NDEBUG is not defined.
+
+TEST(StringListViewTest, AViewStaysReadableUntilTheListChanges) {
+  TStringList List;
+  List.SetText("first\r\nsecond");
+  const TLineView Line = List.GetStrings(1);
+  // Reading, an empty bracket and room for more lines move no text.
+  (void)List.GetText();
+  List.BeginUpdate();
+  List.EndUpdate();
+  List.SetCapacity(100);
+  EXPECT_EQ(Line, "second");
+  EXPECT_EQ(std::string(Line), "second");
+  EXPECT_EQ(Line.size(), 6u);
+}
+
+TEST(StringListViewDeathTest, AViewReadAfterItsListChangedEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a release build does not check its views";
+#else
+  for (const TListChange& Step : kListChanges) {
+    SCOPED_TRACE(Step.Name);
+    EXPECT_DEATH(
+        {
+          TStringList List;
+          List.Add("first");
+          const TLineView Line = List.GetStrings(0);
+          Step.Change(List);
+          (void)Line.size();
+        },
+        "A line of a string list was read after the list changed");
+  }
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <quorlin/rtl/Exceptions.h>
+
 #include "rtl/WordBits.h"
 
 namespace quorlin {
@@ -17,7 +19,9 @@ std::string_view TrimView(std::string_view S) noexcept {
   return S.substr(First, Last - First);
 }
 
-std::string Trim(std::string_view S) { return std::string(TrimView(S)); }
+std::string Trim(std::string_view S) {
+  return OutOfMemoryAsError([S] { return std::string(TrimView(S)); });
+}
 
 namespace {
 
@@ -64,18 +68,20 @@ size_t FindText(std::string_view S, std::string_view Pattern) {
 
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern) {
-  if (OldPattern.empty()) return std::string(S);
-  std::string Out;
-  Out.reserve(S.size());
-  size_t Start = 0;
-  ForEachMatch(S, OldPattern, [&](size_t Hit) {
-    Out.append(S.substr(Start, Hit - Start));
-    Out.append(NewPattern);
-    Start = Hit + OldPattern.size();
-    return true;
+  return OutOfMemoryAsError([&] {
+    if (OldPattern.empty()) return std::string(S);
+    std::string Out;
+    Out.reserve(S.size());
+    size_t Start = 0;
+    ForEachMatch(S, OldPattern, [&](size_t Hit) {
+      Out.append(S.substr(Start, Hit - Start));
+      Out.append(NewPattern);
+      Start = Hit + OldPattern.size();
+      return true;
+    });
+    Out.append(S.substr(Start));
+    return Out;
   });
-  Out.append(S.substr(Start));
-  return Out;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <quorlin/rtl/Export.h>
+#include <quorlin/rtl/NotifySlot.h>
 #include <quorlin/rtl/Persistent.h>
 
 namespace quorlin {
@@ -72,18 +73,20 @@ class QUORLIN_API TIpProperty : public TPersistent {
 
   TIdIPAddressType GetAddressType() const noexcept;
 
-  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
-  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // The handler told of every real change. It may clear or replace itself, and may destroy a
+  // TIpProperty that it owns (never one that a calculator owns): every writer notifies as the
+  // last thing it does. Raises EOutOfMemory when the handler cannot be stored.
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange.Get(); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange.Set(std::move(Value)); }
 
  protected:
-  void DoChange() {
-    if (FOnChange) FOnChange(this);
-  }
+  // Tells OnChange. REQUIRES: the last thing its caller does with this object.
+  void DoChange() { FOnChange.Call(this); }
 
   bool FReadOnly = false;  // when true, the writers ignore writes
   std::array<bool, 32> FBitArray{};
   std::array<uint8_t, 4> FValue{};
-  TNotifyEvent FOnChange;
+  TNotifySlot FOnChange;
 };
 
 }  // namespace quorlin

@@ -45,6 +45,7 @@ constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
 class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
  public:
   // Address 0.0.0.0, mask 255.255.255.255, prefix length 32, class A, empty list, no handler.
+  // Raises EOutOfMemory when memory runs out.
   explicit TIdNetworkCalculator(TComponent* AOwner);
   ~TIdNetworkCalculator() override;
 
@@ -80,6 +81,14 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   // read after a change. The calculator owns the list. Outside design time it raises
   // EStringListError for /1 and /0 (the list cannot hold that many lines) and EOutOfMemory
   // when memory runs out; the list then stays empty.
+  //
+  // The lines read from the list (GetStrings) are views of its storage: they dangle after any
+  // change of the list, and so after any change of the address or the mask, which empties it.
+  // Copy a line that must outlive such a change. A build without NDEBUG stops the program when
+  // a line is read after such a change (LineView.h).
+  //
+  // The list's OnChange may destroy the calculator, during this call or when a change of the
+  // address or the mask empties the list; this call then returns nullptr.
   TStrings* GetListIP();
 
   // The addresses of GetListIP as a range of 32-bit values, without a list: for every prefix
@@ -101,11 +110,14 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   // address as set, not on the network address.
   bool GetIsAddressRoutable() const noexcept;
 
-  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
-  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // Told once of each accepted change of the address or the mask, as the last thing the change
+  // does. The handler may clear or replace itself and may destroy the calculator (when nothing
+  // else owns it). Raises EOutOfMemory when the handler cannot be stored.
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange.Get(); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange.Set(std::move(Value)); }
   // Stored and settable; the calculator never calls it.
-  const TNotifyEvent& GetOnGenIPList() const noexcept { return FOnGenIPList; }
-  void SetOnGenIPList(TNotifyEvent Value) { FOnGenIPList = std::move(Value); }
+  const TNotifyEvent& GetOnGenIPList() const noexcept { return FOnGenIPList.Get(); }
+  void SetOnGenIPList(TNotifyEvent Value) { FOnGenIPList.Set(std::move(Value)); }
 
  protected:
   // For descendants that override InitComponent: constructs without running it.
@@ -116,18 +128,31 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   void FillIPList();
   void NetAddressChanged(TObject* Sender);
   void NetMaskChanged(TObject* Sender);
-  void DoChange() {
-    if (FOnChange) FOnChange(this);
-  }
+  // Tells OnChange. REQUIRES: the last thing its caller does with this calculator.
+  void DoChange() { FOnChange.Call(this); }
 
   std::unique_ptr<TStrings> FListIP;
   uint32_t FNetworkMaskLength = 0;
   std::unique_ptr<TIpProperty> FNetworkMask;
   std::unique_ptr<TIpProperty> FNetworkAddress;
   TNetworkClass FNetworkClass = ID_NETWORKCLASS;
-  TNotifyEvent FOnChange;
-  TNotifyEvent FOnGenIPList;
+  TNotifySlot FOnChange;
+  TNotifySlot FOnGenIPList;
   uint64_t FChangeGeneration = 0;
+
+ private:
+  // What a change of the address list, whose OnChange may destroy the calculator, learns of
+  // that: the destructor marks every watch open at the time.
+  struct TDestroyWatch {
+    bool Destroyed = false;
+    TDestroyWatch* Outer = nullptr;
+  };
+  // Runs Change (of the address list) under a watch. Returns false when the calculator was
+  // destroyed meanwhile; it must then not be touched again.
+  template <class TChange>
+  bool Survives(TChange&& Change);
+
+  TDestroyWatch* FDestroyWatches = nullptr;  // the innermost open watch
 };
 
 }  // namespace quorlin

@@ -31,7 +31,7 @@ struct TFieldInfo {
 class QUORLIN_API TComponent : public TPersistent {
  public:
   // AOwner, when given, takes ownership; a component created by a designing owner is
-  // designing too.
+  // designing too. Raises EOutOfMemory when the owner's room for it cannot be had.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
 

@@ -45,6 +45,7 @@ class QUORLIN_API TFormatArg {
 // Fills the %s and %d placeholders of Fmt with Args, in order; each argument is written as its
 // natural text (numbers in decimal, texts as they are), whichever of the two placeholders it
 // fills. A placeholder left without an argument stays as it is, and so does any other "%".
+// Raises EOutOfMemory when the text cannot be had.
 QUORLIN_API std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args);
 
 }  // namespace quorlin

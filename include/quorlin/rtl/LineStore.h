@@ -43,8 +43,13 @@ class TBasicLineStore {
   size_t Count() const noexcept { return FCount; }
   // The lines there is room for before the line starts must grow.
   size_t Capacity() const noexcept { return FStarts.Capacity() / sizeof(TOffset); }
-  // The bytes of text of all lines together.
+  // The bytes of text of all lines together, and the room there is for them.
   size_t TextSize() const noexcept { return FTextSize; }
+  size_t TextCapacity() const noexcept { return FText.Capacity(); }
+  // How often the store's buffers have taken a new size, growing or giving room back: each
+  // time may move all text or all line starts, so this is what appending costs beyond the
+  // copies of the lines themselves.
+  size_t Resizes() const noexcept { return FResizes; }
 
   // The text of line Index, valid until the store next changes. REQUIRES: Index < Count().
   std::string_view Line(size_t Index) const noexcept {
@@ -74,10 +79,19 @@ class TBasicLineStore {
     // The starts first: they are the large part, and bases for an impossible count are never
     // asked for.
     const size_t Before = FStarts.Capacity();
-    if (!FStarts.Resize(Lines * sizeof(TOffset))) return false;
-    if (Blocks <= BlockCapacity() || FBases.Resize(Blocks * sizeof(uint64_t))) return true;
-    (void)FStarts.Resize(Before);  // the room it had; the lines are unchanged either way
+    if (!Resize(FStarts, Lines * sizeof(TOffset))) return false;
+    if (Blocks <= BlockCapacity() || Resize(FBases, Blocks * sizeof(uint64_t))) return true;
+    (void)Resize(FStarts, Before);  // the room it had; the lines are unchanged either way
     return false;
+  }
+
+  // Makes the room for lines at least Lines; where it must grow, to twice the lines there
+  // are if that can be had, so that a run of small reservations stays amortised constant
+  // time per line. Returns false when the room cannot be had; the lines are then unchanged.
+  bool ReserveLinesGrowing(size_t Lines) noexcept {
+    if (Lines <= Capacity()) return true;
+    const size_t Doubled = FCount > std::numeric_limits<size_t>::max() / 2 ? Lines : 2 * FCount;
+    return (Doubled > Lines && ReserveLines(Doubled)) || ReserveLines(Lines);
   }
 
   // Makes room for Bytes more text after the present text; room already there is kept.
@@ -85,11 +99,18 @@ class TBasicLineStore {
   bool ReserveText(size_t Bytes) noexcept {
     if (Bytes > std::numeric_limits<size_t>::max() - FTextSize) return false;
     const size_t Needed = FTextSize + Bytes;
-    return Needed <= FText.Capacity() || FText.Resize(Needed);
+    return Needed <= FText.Capacity() || Resize(FText, Needed);
   }
 
-  // Gives back the room for text that the lines do not use.
-  void FitText() noexcept { (void)FText.Resize(FTextSize); }
+  // ReserveText, but where the room must grow, to at least twice the room there is, so that a
+  // run of small reservations stays amortised constant time per byte.
+  bool ReserveTextGrowing(size_t Bytes) noexcept { return GrowTextFor(Bytes); }
+
+  // Gives back the room for text that the lines do not use, but keeps at least Keep bytes.
+  void FitText(size_t Keep = 0) noexcept {
+    const size_t Fit = Keep > FTextSize ? Keep : FTextSize;
+    if (Fit < FText.Capacity()) (void)Resize(FText, Fit);
+  }
 
   // Appends a copy of Text as a line. Text may be a view of this store's own lines. Returns
   // false when memory runs out; the lines are then unchanged.
@@ -186,7 +207,7 @@ class TBasicLineStore {
     if (FCount == Capacity() && !GrowLines()) return false;
     const size_t Block = FCount >> BlockBits;
     if ((FCount & kBlockMask) == 0) {
-      if (Block == BlockCapacity() && !FBases.Resize(2 * (Block + 1) * sizeof(uint64_t))) {
+      if (Block == BlockCapacity() && !Resize(FBases, 2 * (Block + 1) * sizeof(uint64_t))) {
         return false;
       }
       Bases()[Block] = FTextSize;
@@ -233,7 +254,15 @@ class TBasicLineStore {
     if (Bytes <= FText.Capacity() - FTextSize) return true;
     if (FText.Capacity() > std::numeric_limits<size_t>::max() / 2) return ReserveText(Bytes);
     const size_t Doubled = 2 * FText.Capacity() < 64 ? 64 : 2 * FText.Capacity();
-    return (Bytes <= Doubled - FTextSize && FText.Resize(Doubled)) || ReserveText(Bytes);
+    return (Bytes <= Doubled - FTextSize && Resize(FText, Doubled)) || ReserveText(Bytes);
+  }
+
+  // Buffer.Resize(NewCapacity), counted when the size changes.
+  bool Resize(TByteBuffer& Buffer, size_t NewCapacity) noexcept {
+    if (NewCapacity == Buffer.Capacity()) return true;
+    if (!Buffer.Resize(NewCapacity)) return false;
+    ++FResizes;
+    return true;
   }
 
   TByteBuffer FText;
@@ -244,6 +273,7 @@ class TBasicLineStore {
   std::vector<std::unique_ptr<uint64_t[]>> FWide;
   size_t FCount = 0;
   size_t FTextSize = 0;
+  size_t FResizes = 0;
 };
 
 }  // namespace quorlin

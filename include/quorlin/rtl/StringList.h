@@ -6,9 +6,10 @@
 // line ends around an empty line); a line end at the very end opens no further line; an empty
 // text gives no lines. Splitting and joining run in time linear in the text.
 //
-// A line is read as a view of the list's own storage: it stays valid until the list next
-// changes (Add, Clear, SetText, SetCapacity, AddLines). An operation that takes a view may be
-// given a view of the list's own lines.
+// A line is read as a view of the list's own storage (LineView.h): it stays valid until the
+// list next changes (Add, Clear, SetText, AddLines), and a build without NDEBUG ends the program
+// when a view is read after that. An operation that takes a view may be given a view of the
+// list's own lines.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@
 
 #include <quorlin/rtl/Export.h>
 #include <quorlin/rtl/LineStore.h>
+#include <quorlin/rtl/LineView.h>
+#include <quorlin/rtl/NotifySlot.h>
 #include <quorlin/rtl/Persistent.h>
 
 namespace quorlin {
@@ -31,7 +34,7 @@ class QUORLIN_API TStrings : public TPersistent {
   virtual int32_t GetCount() const noexcept = 0;
   // The line at Index, valid until the list next changes. Raises EStringListError "List index
   // out of bounds (%d)" outside 0..GetCount()-1.
-  virtual std::string_view GetStrings(int32_t Index) const = 0;
+  virtual TLineView GetStrings(int32_t Index) const = 0;
   // Appends one line and returns its index. Raises EStringListError when the list already
   // holds the most lines it can, and EOutOfMemory when memory runs out.
   virtual int32_t Add(std::string_view S) = 0;
@@ -62,7 +65,7 @@ class QUORLIN_API TStrings : public TPersistent {
   // lines: the text is taken as a value before the list empties itself. Raises what Add and
   // SetCapacity raise.
   void SetText(std::string_view Value);
-  // Every line followed by CR LF.
+  // Every line followed by CR LF. Raises EOutOfMemory when memory runs out.
   std::string GetText() const;
 
   // Opens an update bracket; brackets nest. Observers are told once, when the outermost
@@ -70,15 +73,28 @@ class QUORLIN_API TStrings : public TPersistent {
   void BeginUpdate() noexcept { ++FUpdateCount; }
   void EndUpdate();
 
-  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange; }
-  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // The handler told of changes. It may clear or replace itself, and may destroy the list
+  // unless the list is held by an object that forbids that (the calculator's address list): a
+  // change notifies as the last thing it does, so nothing of the list is touched after the
+  // handler returns. Raises EOutOfMemory when the handler cannot be stored.
+  const TNotifyEvent& GetOnChange() const noexcept { return FOnChange.Get(); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange.Set(std::move(Value)); }
 
  protected:
   // Writes line I at Out and returns its length; Writer is what AddLines was given.
   using TLineWriter = size_t (*)(void* Writer, int64_t I, char* Out);
 
-  // Tells the observers now, or when the update bracket closes.
+  // Tells the observers now, or when the update bracket closes, and makes the views taken
+  // before stale. REQUIRES: called after every change that may move the lines' text, as the
+  // last thing the caller does with the list, whose handler may destroy it.
   void Changed();
+  // Makes the views taken before stale, for a step that may move the lines' text without
+  // changing them.
+  void Invalidate() noexcept { ++FGeneration; }
+  // A view of Text, a line of this list, that is checked against the list's changes.
+  TLineView LineView(std::string_view Text) const noexcept {
+    return TLineView(Text, TLineOrigin{&FGeneration, FGeneration});
+  }
   // The work of AddLines. The base makes room with SetCapacity and appends each line with Add,
   // so that an error may leave some of the lines appended.
   virtual void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer);
@@ -92,7 +108,8 @@ class QUORLIN_API TStrings : public TPersistent {
  private:
   int32_t FUpdateCount = 0;
   bool FChangedInUpdate = false;
-  TNotifyEvent FOnChange;
+  uint64_t FGeneration = 0;  // counts the changes, for the views' check
+  TNotifySlot FOnChange;
 };
 
 // The string list: the texts of all lines in one growing buffer, and a 32-bit offset per line
@@ -106,9 +123,9 @@ class QUORLIN_API TStringList : public TStrings {
   const char* ClassName() const noexcept override { return "TStringList"; }
 
   int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.Count()); }
-  std::string_view GetStrings(int32_t Index) const override {
+  TLineView GetStrings(int32_t Index) const override {
     if (Index < 0 || Index >= GetCount()) IndexError(Index);
-    return FLines.Line(static_cast<size_t>(Index));
+    return LineView(FLines.Line(static_cast<size_t>(Index)));
   }
   int32_t Add(std::string_view S) override;
   void Clear() override;
@@ -123,9 +140,13 @@ class QUORLIN_API TStringList : public TStrings {
   void ReserveFor(int64_t Lines, size_t TextBytes) override;
   void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
 
- private:
   // 4096 lines a block: the block table adds 1/256 of a byte per line.
-  TBasicLineStore<uint32_t, 12> FLines;
+  using TLineStore = TBasicLineStore<uint32_t, 12>;
+  // The storage, for descendants that look at its room and growth.
+  const TLineStore& GetLineStore() const noexcept { return FLines; }
+
+ private:
+  TLineStore FLines;
 };
 
 }  // namespace quorlin

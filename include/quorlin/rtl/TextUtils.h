@@ -21,7 +21,7 @@ QUORLIN_API std::string Trim(std::string_view S);
 QUORLIN_API size_t FindText(std::string_view S, std::string_view Pattern);
 
 // S with every occurrence of OldPattern, found left to right without overlaps, replaced by
-// NewPattern. An empty OldPattern matches nothing.
+// NewPattern. An empty OldPattern matches nothing. Raises EOutOfMemory when memory runs out.
 QUORLIN_API std::string StringReplace(std::string_view S, std::string_view OldPattern,
                                       std::string_view NewPattern);
 
