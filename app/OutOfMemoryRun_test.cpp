@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program run when memory runs out: every allocation through operator new fails from a
-// chosen moment on. A test program of its own, since it replaces the global operator new.
-#include <cstdlib>
+// chosen moment on. A test program of its own, since tests/support/FailingNew.cpp replaces the
+// global operator new.
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,44 +12,15 @@
 #include <quorlin/rtl/Exceptions.h>
 
 #include "app/QuorlinRun.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/UnhandledReport.h"
-
-namespace {
-
-// Whether operator new refuses every request; set only around the run under test.
-bool GAllocationsFail = false;
-
-// Out of line, so that the compiler sees no free() of what operator new returned.
-[[gnu::noinline]] void* Allocate(std::size_t Size) noexcept {
-  if (GAllocationsFail) return nullptr;
-  return std::malloc(Size == 0 ? 1 : Size);
-}
-[[gnu::noinline]] void Release(void* P) noexcept { std::free(P); }
-
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  if (void* P = Allocate(Size)) return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  if (void* P = Allocate(Size)) return P;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void operator delete(void* P) noexcept { Release(P); }
-void operator delete[](void* P) noexcept { Release(P); }
-void operator delete(void* P, std::size_t) noexcept { Release(P); }
-void operator delete[](void* P, std::size_t) noexcept { Release(P); }
-void operator delete(void* P, const std::nothrow_t&) noexcept { Release(P); }
-void operator delete[](void* P, const std::nothrow_t&) noexcept { Release(P); }
 
 namespace quorlin {
 namespace {
 
 // A console whose standard output always fails and whose standard error is a buffer made
-// before the run, so that writing to it allocates nothing.
+// before the run, so that writing to it allocates nothing (the scripted console of the other
+// tests records by appending, which needs memory).
 class TNoOutputConsole final : public TConsole {
  public:
   TNoOutputConsole() { FError.reserve(4096); }
@@ -68,17 +39,13 @@ class TNoOutputConsole final : public TConsole {
 
 // Runs with every allocation failing from the start of RunQuorlin to its end.
 int RunWithoutMemory(const TParams& Params, TConsole& Console) {
-  GAllocationsFail = true;
-  int Status = RunQuorlin(Params, Console);
-  GAllocationsFail = false;
-  return Status;
+  const failing_new::TFailingNew NoMemory(0);
+  return RunQuorlin(Params, Console);
 }
 
 TEST(OutOfMemoryRunTest, ReplacedAllocatorFailsWhenAsked) {
-  GAllocationsFail = true;
-  void* P = ::operator new(16, std::nothrow);
-  GAllocationsFail = false;
-  EXPECT_EQ(P, nullptr);
+  const failing_new::TFailingNew NoMemory(0);
+  EXPECT_EQ(::operator new(16, std::nothrow), nullptr);
 }
 
 // With no memory even for the error line, the report on standard error still names the

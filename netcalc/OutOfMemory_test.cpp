@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the calculator when memory runs out: every allocation of an operation is made to fail
 // in turn, and each failure must reach the caller as EOutOfMemory, never std::bad_alloc.
-// A program of its own, because it replaces the global operator new (rtl/FailingNew.h).
+// A program of its own, because it replaces the global operator new (tests/support/FailingNew.h).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
 
-#include "rtl/FailingNew.h"
+#include "tests/support/FailingNew.h"
 
 namespace quorlin {
 namespace {

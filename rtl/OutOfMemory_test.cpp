@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the run-time layer when memory runs out: every allocation of an operation is made to
 // fail in turn, and each failure must reach the caller as EOutOfMemory, never std::bad_alloc.
-// A program of its own, because it replaces the global operator new (rtl/FailingNew.h).
+// A program of its own, because it replaces the global operator new (tests/support/FailingNew.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <quorlin/rtl/StringList.h>
 #include <quorlin/rtl/TextUtils.h>
 
-#include "rtl/FailingNew.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/StoredFormClasses.h"
 
 namespace quorlin {

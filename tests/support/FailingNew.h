@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Allocation failure on demand, for the test programs that link rtl/FailingNew.cpp: that file
-// replaces the global operator new and delete of its program, so that a test can make the
+// Allocation failure on demand, for the test programs that link tests/support/FailingNew.cpp: that
+// file replaces the global operator new and delete of its program, so that a test can make the
 // standard library's allocations fail at any point and see what the code under test raises.
 // Only operator new is affected; malloc (the string list's buffers, the exception objects)
 // is not.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The replaced global operator new and delete behind rtl/FailingNew.h. Memory comes from
+// The replaced global operator new and delete behind tests/support/FailingNew.h. Memory comes from
 // malloc, so that the sanitizers still watch every block.
-#include "rtl/FailingNew.h"
+#include "tests/support/FailingNew.h"
 
 #include <algorithm>
 #include <cstdint>
