@@ -15,13 +15,21 @@ else()
   set(QUORLIN_SYSTEM Posix)
 endif()
 
+# Whether the build is instrumented by a sanitizer: through our options, or through flags of
+# the builder's own (CMAKE_CXX_FLAGS=-fsanitize=...).
+set(QUORLIN_INSTRUMENTED OFF)
+if(QUORLIN_SANITIZE OR QUORLIN_FUZZ
+   OR "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
+  set(QUORLIN_INSTRUMENTED ON)
+endif()
+
 # Whether the quorlin program is linked statically. A static program cannot link shared
 # libraries, and sanitizer and fuzz builds need the dynamic run-time of their instrumentation,
 # so those builds link it dynamically whatever QUORLIN_STATIC says (the cache keeps the choice
 # for when they are switched off again).
 set(QUORLIN_LINK_STATIC ${QUORLIN_STATIC})
 if(QUORLIN_STATIC)
-  if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
+  if(QUORLIN_INSTRUMENTED)
     message(STATUS "quorlin: sanitizer and fuzz builds link the program dynamically")
     set(QUORLIN_LINK_STATIC OFF)
   elseif(BUILD_SHARED_LIBS)
@@ -46,7 +54,7 @@ if(QUORLIN_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
       list(APPEND QUORLIN_HARDENING_COMPILE_OPTIONS ${Flag})
     endif()
   endforeach()
-  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT (QUORLIN_SANITIZE OR QUORLIN_FUZZ))
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT QUORLIN_INSTRUMENTED)
     if(CMAKE_CXX_FLAGS MATCHES "(^| )-O([1-9sz]|fast)")
       set(Optimised "$<NOT:$<CONFIG:Debug>>")  # flags such as Debian's choose -O2 themselves
     else()
