@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// The page: runs the program (quorlin.js) for what the field holds and shows its report, and
+// the facts, the bits and the address list of its network as the binding reads them from the
+// calculator. The input lives in the URL fragment (#a=<argument>&b=1), so that back and
+// forward walk through what was entered. A classic script, so that file:// works.
+'use strict';
+
+var Module = {
+  onRuntimeInitialized: function () { quorlinPage.start(); },
+};
+
+var quorlinPage = (function () {
+  var ROW = 22;            // px of one row of the address list, as page.css sets it
+  var LIST_MAX_PREFIX = 16; // networks from /16 on have their list in the page
+  var HISTORY_DELAY = 400; // ms without typing before an entry becomes a history step
+
+  var el = function (id) { return document.getElementById(id); };
+  var field = el('address'), binary = el('binary'), report = el('report');
+  var api = null;
+  var raw = '';            // the report's bytes as the program wrote them (CR LF)
+  var listCount = 0;
+  var historyTimer = 0;
+
+  function fragmentOf(argument, isBinary) {
+    var q = new URLSearchParams();
+    q.set('a', argument);
+    if (isBinary) q.set('b', '1');
+    return '#' + q.toString();
+  }
+
+  function readFragment() {
+    var q = new URLSearchParams(location.hash.replace(/^#/, ''));
+    return { argument: q.get('a') || '', binary: q.get('b') === '1' };
+  }
+
+  function fact(table, name, value) {
+    var tr = document.createElement('tr');
+    var th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = name;
+    var td = document.createElement('td');
+    td.textContent = value;
+    tr.append(th, td);
+    table.append(tr);
+  }
+
+  function showFacts(f) {
+    var body = el('facts').tBodies[0];
+    body.replaceChildren();
+    fact(body, 'Network', f.network + '/' + f.prefix);
+    fact(body, 'Mask', f.mask);
+    fact(body, 'First usable', f.firstUsable);
+    fact(body, 'Last usable', f.lastUsable || f.firstUsable);
+    fact(body, 'Broadcast', f.prefix >= 31 ? '—' : f.broadcast);
+    fact(body, 'Addresses', f.addresses.toLocaleString('en'));
+    fact(body, 'Usable', f.usable.toLocaleString('en'));
+    fact(body, 'Class', f.networkClass);
+    fact(body, 'Public or private', f.public ? 'Public' : 'Private');
+    fact(body, 'Point-to-point', f.pointToPoint ? 'Yes (RFC 3021)' : 'No');
+  }
+
+  function bitRow(label, bits, prefix) {
+    var cells = [];
+    var name = document.createElement('span');
+    name.textContent = label;
+    cells.push(name);
+    for (var octet = 0; octet < 4; octet++) {
+      var group = document.createElement('span');
+      group.className = 'octet';
+      for (var i = 0; i < 8; i++) {
+        var index = octet * 8 + i;
+        var b = document.createElement('span');
+        b.className = 'bit ' + (index < prefix ? 'net' : 'host');
+        b.textContent = (bits >>> (31 - index)) & 1;
+        group.append(b);
+      }
+      cells.push(group);
+    }
+    return cells;
+  }
+
+  function showBits(f) {
+    var bits = el('bits');
+    bits.replaceChildren.apply(bits, bitRow('IP', f.addressBits, f.prefix)
+      .concat(bitRow('Mask', f.maskBits, f.prefix)));
+    bits.setAttribute('aria-label', f.prefix + ' network bits and ' + (32 - f.prefix) +
+      ' host bits of ' + f.address + ', mask ' + f.mask);
+    // Where the network lies in its enclosing /8 (/16 for longer prefixes; all of IPv4 for
+    // prefixes shorter than 8).
+    var outer = f.prefix > 16 ? 16 : f.prefix >= 8 ? 8 : 0;
+    var outerSize = Math.pow(2, 32 - outer);
+    var outerStart = outer === 0 ? 0 : (f.addressBits - (f.addressBits % outerSize));
+    var netStart = f.addressBits - (f.addressBits % f.addresses);
+    var left = (netStart - outerStart) / outerSize * 100;
+    var width = f.addresses / outerSize * 100;
+    var fill = el('where-fill');
+    fill.style.left = left + '%';
+    fill.style.width = width + '%';
+    var outerText = outer === 0 ? 'all of IPv4 (0.0.0.0/0)' :
+      dotted(outerStart) + '/' + outer;
+    var text = f.network + '/' + f.prefix + ' within ' + outerText;
+    el('where').setAttribute('aria-label', text);
+    el('where-text').textContent = text + ': ' + (width < 0.01 ? '< 0.01' : +width.toFixed(2)) +
+      '% of it, from ' + +left.toFixed(2) + '%.';
+  }
+
+  function dotted(n) {
+    return [n >>> 24, (n >>> 16) & 255, (n >>> 8) & 255, n & 255].join('.');
+  }
+
+  function showList(f) {
+    var list = el('list'), spacer = el('list-spacer'), count = el('list-count');
+    listCount = 0;
+    list.scrollTop = 0;
+    if (f.prefix < LIST_MAX_PREFIX) {
+      count.textContent = f.addresses.toLocaleString('en') + ' addresses. The list is shown ' +
+        'for networks of /16 and smaller (65,536 addresses at most); this one is larger.';
+      list.hidden = true;
+      return;
+    }
+    listCount = api.listCount();
+    if (listCount === 0) {
+      count.textContent = 'A /32 is one address: its list is empty.';
+      list.hidden = true;
+      return;
+    }
+    count.textContent = listCount.toLocaleString('en') + ' addresses after the network ' +
+      'address, up to the broadcast address.';
+    list.hidden = false;
+    spacer.style.height = listCount * ROW + 'px';
+    drawRows();
+  }
+
+  // Puts only the rows in sight (and a few around them) in the page.
+  function drawRows() {
+    var list = el('list'), spacer = el('list-spacer');
+    if (listCount === 0) return;
+    var first = Math.max(0, Math.floor(list.scrollTop / ROW) - 5);
+    var n = Math.min(listCount - first, Math.ceil(list.clientHeight / ROW) + 10);
+    var lines = api.listRows(first, n).split('\n');
+    var rows = [];
+    for (var i = 0; i < n && i < lines.length; i++) {
+      var row = document.createElement('div');
+      row.className = 'row';
+      row.setAttribute('role', 'listitem');
+      row.setAttribute('aria-setsize', listCount);
+      row.setAttribute('aria-posinset', first + i + 1);
+      row.style.top = (first + i) * ROW + 'px';
+      var num = document.createElement('span');
+      num.className = 'n';
+      num.textContent = first + i + 1;
+      row.append(num, lines[i]);
+      rows.push(row);
+    }
+    spacer.replaceChildren.apply(spacer, rows);
+  }
+
+  // Runs the program for the field and the checkbox and shows everything that follows.
+  function update() {
+    if (!api) return;
+    var argument = field.value;
+    try {
+      raw = api.run(argument, binary.checked ? 1 : 0);
+      var refused = api.status() !== 0;
+      report.textContent = raw.split('\r\n').join('\n');
+      report.classList.toggle('error', refused);
+      var facts = api.facts();
+      var parts = el('network-parts');
+      if (facts) {
+        var f = JSON.parse(facts);
+        showFacts(f);
+        showBits(f);
+        showList(f);
+        parts.hidden = false;
+      } else {
+        parts.hidden = true;
+        listCount = 0;
+      }
+    } catch (e) {
+      report.textContent = 'The page could not run quorlin: ' + e;
+      report.classList.add('error');
+      el('network-parts').hidden = true;
+    }
+  }
+
+  function remember() {
+    clearTimeout(historyTimer);
+    historyTimer = setTimeout(function () {
+      var wanted = fragmentOf(field.value, binary.checked);
+      if (location.hash !== wanted) history.pushState(null, '', wanted);
+    }, HISTORY_DELAY);
+  }
+
+  function fromFragment() {
+    var s = readFragment();
+    clearTimeout(historyTimer);
+    if (field.value !== s.argument) field.value = s.argument;
+    binary.checked = s.binary;
+    update();
+  }
+
+  function start() {
+    api = {
+      run: Module.cwrap('quorlin_run', 'string', ['string', 'number']),
+      status: Module.cwrap('quorlin_status', 'number', []),
+      facts: Module.cwrap('quorlin_facts', 'string', []),
+      listCount: Module.cwrap('quorlin_list_count', 'number', []),
+      listRows: Module.cwrap('quorlin_list_rows', 'string', ['number', 'number']),
+      benchSubnet: Module.cwrap('quorlin_bench_subnet', 'number', ['number', 'number']),
+    };
+    field.addEventListener('input', function () { update(); remember(); });
+    binary.addEventListener('change', function () { update(); remember(); });
+    window.addEventListener('hashchange', fromFragment);
+    window.addEventListener('popstate', fromFragment);
+    el('list').addEventListener('scroll', drawRows, { passive: true });
+    el('copy').addEventListener('click', function () {
+      var status = el('copy-status');
+      if (!navigator.clipboard) { status.textContent = 'No clipboard here.'; return; }
+      navigator.clipboard.writeText(raw).then(function () {
+        status.textContent = 'Copied.';
+      }, function () { status.textContent = 'Could not copy.'; });
+    });
+    fromFragment();
+    document.documentElement.dataset.ready = '1';
+  }
+
+  return { start: start, update: update, api: function () { return api; } };
+})();
