@@ -179,18 +179,27 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_list_rows(double First, int Count) {
   return P.Rows.c_str();
 }
 
-// For the benchmark: the network of Address/Length through the page's own calculator; returns
-// the number of addresses and leaves the network and broadcast addresses in the facts buffer.
-EMSCRIPTEN_KEEPALIVE double quorlin_bench_subnet(uint32_t Address, int Length) {
+// For the benchmark: the network of Address/Length through the page's own calculator, as
+// "<network> <mask> <broadcast> <addresses>". The page's facts then follow that network.
+EMSCRIPTEN_KEEPALIVE const char* quorlin_bench_subnet(uint32_t Address, int Length) {
   TPage& P = Page();
-  if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
-  P.Calc->GetNetworkAddress()->SetAsDoubleWord(Address);
-  P.Calc->SetNetworkMaskLength(static_cast<uint32_t>(Length));
-  P.HasNetwork = true;
-  P.Facts = P.Calc->StartIP();
-  P.Facts += ' ';
-  P.Facts += P.Calc->EndIP();
-  return static_cast<double>(P.Calc->NumIP());
+  P.Facts.clear();
+  try {
+    if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
+    P.Calc->GetNetworkAddress()->SetAsDoubleWord(Address);
+    P.Calc->SetNetworkMaskLength(static_cast<uint32_t>(Length));
+    P.HasNetwork = true;
+    P.Facts = P.Calc->StartIP();
+    P.Facts += ' ';
+    P.Facts += P.Calc->GetNetworkMask()->GetAsString();
+    P.Facts += ' ';
+    P.Facts += P.Calc->EndIP();
+    P.Facts += ' ';
+    P.Facts += std::to_string(P.Calc->NumIP());
+  } catch (...) {
+    P.Facts.clear();
+  }
+  return P.Facts.c_str();
 }
 
 }  // extern "C"

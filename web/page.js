@@ -206,7 +206,7 @@ var quorlinPage = (function () {
       facts: Module.cwrap('quorlin_facts', 'string', []),
       listCount: Module.cwrap('quorlin_list_count', 'number', []),
       listRows: Module.cwrap('quorlin_list_rows', 'string', ['number', 'number']),
-      benchSubnet: Module.cwrap('quorlin_bench_subnet', 'number', ['number', 'number']),
+      benchSubnet: Module.cwrap('quorlin_bench_subnet', 'string', ['number', 'number']),
     };
     field.addEventListener('input', function () { update(); remember(); });
     binary.addEventListener('change', function () { update(); remember(); });
@@ -221,6 +221,7 @@ var quorlinPage = (function () {
       }, function () { status.textContent = 'Could not copy.'; });
     });
     fromFragment();
+    window.quorlinFirstReport = performance.now();
     document.documentElement.dataset.ready = '1';
   }
 

@@ -16,12 +16,11 @@ export const shotDir = join(webDir, 'screenshots');
 if (!existsSync(join(webDir, 'index.html')) || !existsSync(join(webDir, 'quorlin.js'))) {
   throw new Error(`no built page in ${webDir}: set QUORLIN_WEB_DIR to <web build>/web`);
 }
-if (!nativeProgram || !existsSync(nativeProgram)) {
-  throw new Error('set QUORLIN_BINARY to the native quorlin program to compare with');
-}
-
 // What `quorlin <args...>` writes on standard output, as bytes.
 export function nativeOutput(args) {
+  if (!nativeProgram || !existsSync(nativeProgram)) {
+    throw new Error('set QUORLIN_BINARY to the native quorlin program to compare with');
+  }
   const run = spawnSync(nativeProgram, args, { input: '', maxBuffer: 1 << 26 });
   if (run.error) throw run.error;
   return run.stdout;
