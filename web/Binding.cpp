@@ -180,8 +180,9 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_list_rows(double First, int Count) {
 }
 
 // For the benchmark: the network of Address/Length through the page's own calculator, as
-// "<network> <mask> <broadcast> <addresses>". The page's facts then follow that network.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_bench_subnet(uint32_t Address, int Length) {
+// "<network> <mask> <broadcast> <addresses>" in quorlin_bench_text(); returns its length, or
+// -1 when it cannot be had. The page's facts then follow that network.
+EMSCRIPTEN_KEEPALIVE int quorlin_bench_subnet(uint32_t Address, int Length) {
   TPage& P = Page();
   P.Facts.clear();
   try {
@@ -195,11 +196,15 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_bench_subnet(uint32_t Address, int Leng
     P.Facts += ' ';
     P.Facts += P.Calc->EndIP();
     P.Facts += ' ';
-    P.Facts += std::to_string(P.Calc->NumIP());
+    char Digits[20];
+    P.Facts.append(Digits, quorlin::FormatDecimal(P.Calc->NumIP(), Digits));
   } catch (...) {
-    P.Facts.clear();
+    return -1;
   }
-  return P.Facts.c_str();
+  return static_cast<int>(P.Facts.size());
 }
+
+// The text of the last quorlin_bench_subnet, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* quorlin_bench_text() { return Page().Facts.c_str(); }
 
 }  // extern "C"

@@ -199,6 +199,15 @@ var quorlinPage = (function () {
     update();
   }
 
+  // The benchmark's call: the facts of Address/Length as one ASCII text, read straight from
+  // the binding's buffer (cwrap's general string path costs as much as the calculator).
+  function benchSubnet(address, length) {
+    var n = Module._quorlin_bench_subnet(address, length);
+    var at = Module._quorlin_bench_text(), heap = Module.HEAPU8, text = '';
+    for (var i = 0; i < n; i++) text += String.fromCharCode(heap[at + i]);
+    return text;
+  }
+
   function start() {
     api = {
       run: Module.cwrap('quorlin_run', 'string', ['string', 'number']),
@@ -206,7 +215,7 @@ var quorlinPage = (function () {
       facts: Module.cwrap('quorlin_facts', 'string', []),
       listCount: Module.cwrap('quorlin_list_count', 'number', []),
       listRows: Module.cwrap('quorlin_list_rows', 'string', ['number', 'number']),
-      benchSubnet: Module.cwrap('quorlin_bench_subnet', 'string', ['number', 'number']),
+      benchSubnet: benchSubnet,
     };
     field.addEventListener('input', function () { update(); remember(); });
     binary.addEventListener('change', function () { update(); remember(); });
