@@ -19,6 +19,9 @@ var quorlinPage = (function () {
   var api = null;
   var raw = '';            // the report's bytes as the program wrote them (CR LF)
   var listCount = 0;
+  // The list's scroll position and height as last seen, kept here so that an update never
+  // waits for a layout to read them.
+  var listTop = 0, listHeight = 320;
   var historyTimer = 0;
 
   function fragmentOf(argument, isBinary) {
@@ -33,46 +36,56 @@ var quorlinPage = (function () {
     return { argument: q.get('a') || '', binary: q.get('b') === '1' };
   }
 
-  function fact(table, name, value) {
-    var tr = document.createElement('tr');
-    var th = document.createElement('th');
-    th.scope = 'row';
-    th.textContent = name;
-    var td = document.createElement('td');
-    td.textContent = value;
-    tr.append(th, td);
-    table.append(tr);
+  // The table's rows, made once; an update changes their texts only.
+  var factCells = {};
+  function fact(body, name, value) {
+    var td = factCells[name];
+    if (!td) {
+      var tr = document.createElement('tr');
+      var th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = name;
+      td = factCells[name] = document.createElement('td');
+      tr.append(th, td);
+      body.append(tr);
+    }
+    if (td.textContent !== value) td.textContent = value;
   }
 
   function showFacts(f) {
     var body = el('facts').tBodies[0];
-    body.replaceChildren();
     fact(body, 'Network', f.network + '/' + f.prefix);
     fact(body, 'Mask', f.mask);
     fact(body, 'First usable', f.firstUsable);
     fact(body, 'Last usable', f.lastUsable || f.firstUsable);
     fact(body, 'Broadcast', f.prefix >= 31 ? '—' : f.broadcast);
-    fact(body, 'Addresses', f.addresses.toLocaleString('en'));
-    fact(body, 'Usable', f.usable.toLocaleString('en'));
+    fact(body, 'Addresses', grouped(f.addresses));
+    fact(body, 'Usable', grouped(f.usable));
     fact(body, 'Class', f.networkClass);
     fact(body, 'Public or private', f.public ? 'Public' : 'Private');
     fact(body, 'Point-to-point', f.pointToPoint ? 'Yes (RFC 3021)' : 'No');
   }
 
+  // One row of the picture: a name, then each octet as its network bits and its host bits
+  // (two runs of text, so that the picture stays a handful of elements).
   function bitRow(label, bits, prefix) {
     var cells = [];
     var name = document.createElement('span');
     name.textContent = label;
     cells.push(name);
+    var text = ('0000000000000000000000000000000' + (bits >>> 0).toString(2)).slice(-32);
     for (var octet = 0; octet < 4; octet++) {
       var group = document.createElement('span');
       group.className = 'octet';
-      for (var i = 0; i < 8; i++) {
-        var index = octet * 8 + i;
-        var b = document.createElement('span');
-        b.className = 'bit ' + (index < prefix ? 'net' : 'host');
-        b.textContent = (bits >>> (31 - index)) & 1;
-        group.append(b);
+      var split = Math.max(0, Math.min(8, prefix - octet * 8));
+      var parts = [[text.substr(octet * 8, split), 'bit net'],
+        [text.substr(octet * 8 + split, 8 - split), 'bit host']];
+      for (var i = 0; i < 2; i++) {
+        if (!parts[i][0]) continue;
+        var run = document.createElement('span');
+        run.className = parts[i][1];
+        run.textContent = parts[i][0];
+        group.append(run);
       }
       cells.push(group);
     }
@@ -104,6 +117,11 @@ var quorlinPage = (function () {
       '% of it, from ' + +left.toFixed(2) + '%.';
   }
 
+  // 65536 as "65,536" (Intl's formatters cost more than the whole report).
+  function grouped(n) {
+    return String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+  }
+
   function dotted(n) {
     return [n >>> 24, (n >>> 16) & 255, (n >>> 8) & 255, n & 255].join('.');
   }
@@ -111,9 +129,9 @@ var quorlinPage = (function () {
   function showList(f) {
     var list = el('list'), spacer = el('list-spacer'), count = el('list-count');
     listCount = 0;
-    list.scrollTop = 0;
+    if (listTop !== 0) list.scrollTop = listTop = 0;
     if (f.prefix < LIST_MAX_PREFIX) {
-      count.textContent = f.addresses.toLocaleString('en') + ' addresses. The list is shown ' +
+      count.textContent = grouped(f.addresses) + ' addresses. The list is shown ' +
         'for networks of /16 and smaller (65,536 addresses at most); this one is larger.';
       list.hidden = true;
       return;
@@ -124,7 +142,7 @@ var quorlinPage = (function () {
       list.hidden = true;
       return;
     }
-    count.textContent = listCount.toLocaleString('en') + ' addresses after the network ' +
+    count.textContent = grouped(listCount) + ' addresses after the network ' +
       'address, up to the broadcast address.';
     list.hidden = false;
     spacer.style.height = listCount * ROW + 'px';
@@ -133,10 +151,10 @@ var quorlinPage = (function () {
 
   // Puts only the rows in sight (and a few around them) in the page.
   function drawRows() {
-    var list = el('list'), spacer = el('list-spacer');
+    var spacer = el('list-spacer');
     if (listCount === 0) return;
-    var first = Math.max(0, Math.floor(list.scrollTop / ROW) - 5);
-    var n = Math.min(listCount - first, Math.ceil(list.clientHeight / ROW) + 10);
+    var first = Math.max(0, Math.floor(listTop / ROW) - 5);
+    var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 10);
     var lines = api.listRows(first, n).split('\n');
     var rows = [];
     for (var i = 0; i < n && i < lines.length; i++) {
@@ -221,7 +239,16 @@ var quorlinPage = (function () {
     binary.addEventListener('change', function () { update(); remember(); });
     window.addEventListener('hashchange', fromFragment);
     window.addEventListener('popstate', fromFragment);
-    el('list').addEventListener('scroll', drawRows, { passive: true });
+    el('list').addEventListener('scroll', function () {
+      listTop = el('list').scrollTop;
+      drawRows();
+    }, { passive: true });
+    if (window.ResizeObserver) {
+      new ResizeObserver(function (entries) {
+        var h = entries[0].contentRect.height;
+        if (h > 0 && h !== listHeight) { listHeight = h; drawRows(); }
+      }).observe(el('list'));
+    }
     el('copy').addEventListener('click', function () {
       var status = el('copy-status');
       if (!navigator.clipboard) { status.textContent = 'No clipboard here.'; return; }

@@ -135,8 +135,11 @@ describe('the facts and the picture', () => {
     assert.equal(f['Public or private'], 'Public');
     assert.equal(f['Class'], 'A');
     // The bits: 31 network bits and 1 host bit in each row, octets marked.
-    assert.equal(await page.locator('#bits .bit.net').count(), 62);
-    assert.equal(await page.locator('#bits .bit.host').count(), 2);
+    const bitsOf = (kind) => page.locator(`#bits .bit.${kind}`)
+      .evaluateAll((runs) => runs.map((r) => r.textContent).join(''));
+    assert.equal(await bitsOf('net'), ('00001000' + '00001000' + '00000100' + '00000100')
+      .slice(0, 31) + '1'.repeat(31));
+    assert.equal(await bitsOf('host'), '00');
     assert.equal(await page.locator('#bits .octet').count(), 8);
     assert.match(await page.getByRole('img', { name: /within 8\.8\.0\.0\/16/ }).first()
       .getAttribute('aria-label'), /8\.8\.4\.4\/31 within 8\.8\.0\.0\/16/);
