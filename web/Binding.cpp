@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include <quorlin/IdNetworkCalculator.h>
+#include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/IntConversion.h>
 #include <quorlin/rtl/StringList.h>
 #include <quorlin/rtl/TextUtils.h>
-#include <quorlin/netcalc/IpAddress.h>
 
 #include "app/QuorlinRun.h"
 #include "app/SubnetReport.h"

@@ -22,6 +22,7 @@ var quorlinPage = (function () {
   // The list's scroll position and height as last seen, kept here so that an update never
   // waits for a layout to read them.
   var listTop = 0, listHeight = 320;
+  var rowPool = [];
   var historyTimer = 0;
 
   function fragmentOf(argument, isBinary) {
@@ -156,21 +157,27 @@ var quorlinPage = (function () {
     var first = Math.max(0, Math.floor(listTop / ROW) - 5);
     var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 10);
     var lines = api.listRows(first, n).split('\n');
-    var rows = [];
-    for (var i = 0; i < n && i < lines.length; i++) {
+    // The rows are made once and reused: an update or a scroll changes their texts only.
+    while (rowPool.length < n) {
       var row = document.createElement('div');
       row.className = 'row';
       row.setAttribute('role', 'listitem');
-      row.setAttribute('aria-setsize', listCount);
-      row.setAttribute('aria-posinset', first + i + 1);
-      row.style.top = (first + i) * ROW + 'px';
       var num = document.createElement('span');
       num.className = 'n';
-      num.textContent = first + i + 1;
-      row.append(num, lines[i]);
-      rows.push(row);
+      row.append(num, document.createTextNode(''));
+      spacer.append(row);
+      rowPool.push(row);
     }
-    spacer.replaceChildren.apply(spacer, rows);
+    for (var i = 0; i < rowPool.length; i++) {
+      var r = rowPool[i];
+      if (i >= n) { r.hidden = true; continue; }
+      r.hidden = false;
+      r.setAttribute('aria-setsize', listCount);
+      r.setAttribute('aria-posinset', first + i + 1);
+      r.style.top = (first + i) * ROW + 'px';
+      r.firstChild.textContent = first + i + 1;
+      r.lastChild.data = lines[i];
+    }
   }
 
   // Runs the program for the field and the checkbox and shows everything that follows.
