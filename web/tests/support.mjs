@@ -10,7 +10,9 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const webDir = resolve(process.env.QUORLIN_WEB_DIR || 'build-web/web');
-export const nativeProgram = process.env.QUORLIN_BINARY || '';
+// The native program: QUORLIN_BINARY, or the one tools/web-tests.sh builds beside the page.
+export const nativeProgram =
+  resolve(process.env.QUORLIN_BINARY || join(webDir, '..', 'native', 'quorlin'));
 export const shotDir = join(webDir, 'screenshots');
 
 if (!existsSync(join(webDir, 'index.html')) || !existsSync(join(webDir, 'quorlin.js'))) {
@@ -18,7 +20,7 @@ if (!existsSync(join(webDir, 'index.html')) || !existsSync(join(webDir, 'quorlin
 }
 // What `quorlin <args...>` writes on standard output, as bytes.
 export function nativeOutput(args) {
-  if (!nativeProgram || !existsSync(nativeProgram)) {
+  if (!existsSync(nativeProgram)) {
     throw new Error('set QUORLIN_BINARY to the native quorlin program to compare with');
   }
   const run = spawnSync(nativeProgram, args, { input: '', maxBuffer: 1 << 26 });
