@@ -34,20 +34,41 @@ try {
   firsts.sort((a, b) => a - b);
   const first = firsts[3];
   row('navigation to first report (median of 7)', `${first.toFixed(1)} ms`, '< 150 ms', first < 150);
+  // What this machine's Chromium needs to run the first script of an empty page, for scale.
+  const bares = [];
+  for (let i = 0; i < 7; i++) {
+    const page = await watchedPage(context, problems);
+    await page.route('**/empty.html', (route) => route.fulfill({ contentType: 'text/html',
+      body: '<!doctype html><title>empty</title><script>window.T = performance.now()</script>' }));
+    await page.goto(server.url.replace('index.html', 'empty.html'));
+    bares.push(await page.evaluate(() => window.T));
+    await page.close();
+  }
+  bares.sort((a, b) => a - b);
+  row('navigation to an empty page\'s script (for scale)', `${bares[3].toFixed(1)} ms`, '');
 
   const page = await watchedPage(context, problems);
   await openPage(page, server.url);
-  const update = await page.evaluate(() => {
+  // One update: the run, the facts, the table, the picture and the list, in the page's DOM;
+  // once with the layout each update causes forced at once, once with layouts left to the
+  // browser (which lays out once per frame, not once per keystroke).
+  const [update, updateNoLayout] = await page.evaluate(() => {
     const field = document.getElementById('address');
-    const t0 = performance.now();
-    for (let i = 0; i < 1000; i++) {
-      field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
-      quorlinPage.update();
-      void document.getElementById('report').offsetHeight;  // with its layout
-    }
-    return (performance.now() - t0) / 1000;
+    const round = (forceLayout) => {
+      const t0 = performance.now();
+      for (let i = 0; i < 1000; i++) {
+        field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
+        quorlinPage.update();
+        if (forceLayout) void document.getElementById('report').offsetHeight;
+      }
+      return (performance.now() - t0) / 1000;
+    };
+    return [round(true), round(false)];
   });
-  row('one report update (mean of 1,000, with layout)', `${update.toFixed(3)} ms`, '< 1 ms', update < 1);
+  row('one report update (mean of 1,000, with layout)', `${update.toFixed(3)} ms`, '< 1 ms',
+    update < 1);
+  row('one report update (mean of 1,000, DOM only)', `${updateNoLayout.toFixed(3)} ms`, '< 1 ms',
+    updateNoLayout < 1);
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
   // subnets, best of 5 rounds each, alternating.
