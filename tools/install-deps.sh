@@ -8,6 +8,7 @@
 #   checks    clang, clang-format, clang-tidy, libFuzzer's run-time, Google Benchmark
 #   packages  the package tests' tools: groff, mandoc, pkg-config, dpkg-dev, file, lintian
 #   windows   mingw-w64, wine, unzip and the GoogleTest sources, for tools/windows-tests.sh
+#   web       Emscripten, Chromium, Node.js and npm, for tools/web-tests.sh
 set -euo pipefail
 
 missing=()
@@ -50,8 +51,14 @@ for part in "$@"; do
       need googletest test -f /usr/src/googletest/CMakeLists.txt
       need clang-tidy-14 have clang-tidy-14
       ;;
+    web)
+      need emscripten have emcmake
+      need chromium test -x /usr/bin/chromium
+      need nodejs have node
+      need npm have npm
+      ;;
     *)
-      echo "install-deps.sh: unknown part '$part' (build, checks, packages, windows)" >&2
+      echo "install-deps.sh: unknown part '$part' (build, checks, packages, windows, web)" >&2
       exit 2
       ;;
   esac

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the page with Emscripten and runs its browser tests in Chromium, from a fresh clone:
+# installs what is missing (tools/install-deps.sh build web), the pinned test tools (npm ci in
+# web/), builds the native program to compare with (unless QUORLIN_BINARY names one), the page
+# and its zip, then runs the tests (ctest label web). --bench runs the benchmark as well.
+#   tools/web-tests.sh [build folder] [--bench]     (default build folder: build-web)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=""
+bench=0
+for arg in "$@"; do
+  case $arg in
+    --bench) bench=1 ;;
+    -*) echo "web-tests.sh: unknown option '$arg'" >&2; exit 2 ;;
+    *) build=$arg ;;
+  esac
+done
+build=$(realpath -m "${build:-$root/build-web}")
+
+"$root/tools/install-deps.sh" build web
+
+# Emscripten's tools run on node and need Debian's acorn, which a node from elsewhere does not
+# look for.
+if [ -d /usr/share/nodejs ]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+fi
+
+(cd "$root/web" && npm ci --no-audit --no-fund)
+
+if [ -z "${QUORLIN_BINARY:-}" ]; then
+  cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF \
+    -DQUORLIN_INSTALL=OFF
+  cmake --build "$build/native" -j2 --target quorlin
+  export QUORLIN_BINARY=$build/native/quorlin
+fi
+
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF \
+  -DQUORLIN_INSTALL=OFF
+cmake --build "$build" -j2 --target quorlin_web quorlin_web_package
+
+ctest --test-dir "$build" -L web --output-on-failure
+echo "web-tests.sh: the page is $build/web/index.html; screenshots in $build/web/screenshots/"
+
+if [ $bench -eq 1 ]; then
+  QUORLIN_WEB_DIR=$build/web node "$root/web/bench/run.mjs"
+fi

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// The page's figures, in headless Chromium, against their goals: the time from navigation to
+// the first report, one report update (over 1,000), the page's weight, and the facts of
+// 100,000 random subnets through the wasm binding and through the npm package netmask, side
+// by side in the same page and run. Prints figures; fails on nothing but a broken page.
+//   QUORLIN_WEB_DIR=<web build>/web node web/bench/run.mjs
+import { readFileSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { launch, openPage, servePage, watchedPage, webDir } from '../tests/support.mjs';
+
+const require = createRequire(import.meta.url);
+const netmaskSource = readFileSync(require.resolve('netmask/dist/netmask4.js'), 'utf8');
+const SUBNETS = 100000;
+const rows = [];
+const row = (what, value, goal, ok) =>
+  rows.push(`${ok === undefined ? '    ' : ok ? 'ok  ' : 'MISS'} ${what.padEnd(44)} ${value.padStart(14)}   goal ${goal}`);
+
+const browser = await launch();
+const server = await servePage();
+const context = await browser.newContext();
+const problems = [];
+try {
+  // First report: the median of several fresh loads.
+  const firsts = [];
+  for (let i = 0; i < 7; i++) {
+    const page = await watchedPage(context, problems);
+    await openPage(page, `${server.url}#a=192.168.1.1%2F24`);
+    firsts.push(await page.evaluate(() => window.quorlinFirstReport));
+    await page.close();
+  }
+  firsts.sort((a, b) => a - b);
+  const first = firsts[3];
+  row('navigation to first report (median of 7)', `${first.toFixed(1)} ms`, '< 150 ms', first < 150);
+  // What this machine's Chromium needs to run the first script of an empty page, for scale.
+  const bares = [];
+  for (let i = 0; i < 7; i++) {
+    const page = await watchedPage(context, problems);
+    await page.route('**/empty.html', (route) => route.fulfill({ contentType: 'text/html',
+      body: '<!doctype html><title>empty</title><script>window.T = performance.now()</script>' }));
+    await page.goto(server.url.replace('index.html', 'empty.html'));
+    bares.push(await page.evaluate(() => window.T));
+    await page.close();
+  }
+  bares.sort((a, b) => a - b);
+  row('navigation to an empty page\'s script (for scale)', `${bares[3].toFixed(1)} ms`, '');
+
+  const page = await watchedPage(context, problems);
+  await openPage(page, server.url);
+  // One update: the run, the facts, the table, the picture and the list, in the page's DOM;
+  // once with the layout each update causes forced at once, once with layouts left to the
+  // browser (which lays out once per frame, not once per keystroke).
+  const [update, updateNoLayout] = await page.evaluate(() => {
+    const field = document.getElementById('address');
+    const round = (forceLayout) => {
+      const t0 = performance.now();
+      for (let i = 0; i < 1000; i++) {
+        field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
+        quorlinPage.update();
+        if (forceLayout) void document.getElementById('report').offsetHeight;
+      }
+      return (performance.now() - t0) / 1000;
+    };
+    return [round(true), round(false)];
+  });
+  row('one report update (mean of 1,000, with layout)', `${update.toFixed(3)} ms`, '< 1 ms',
+    update < 1);
+  row('one report update (mean of 1,000, DOM only)', `${updateNoLayout.toFixed(3)} ms`, '< 1 ms',
+    updateNoLayout < 1);
+
+  // The same facts (network, mask, broadcast, number of addresses) for the same random
+  // subnets, best of 5 rounds each, alternating.
+  await page.addScriptTag({ content: `window.Netmask4 = (function () { var exports = {};
+${netmaskSource}
+return exports.Netmask4Impl; })();` });
+  const race = await page.evaluate((n) => {
+    let seed = 12345;
+    const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
+    const addresses = new Uint32Array(n), lengths = new Uint8Array(n), texts = new Array(n);
+    for (let i = 0; i < n; i++) {
+      addresses[i] = next();
+      lengths[i] = 1 + (next() % 32);
+      const a = addresses[i];
+      texts[i] = `${a >>> 24}.${(a >>> 16) & 255}.${(a >>> 8) & 255}.${a & 255}/${lengths[i]}`;
+    }
+    const api = quorlinPage.api();
+    const wasm = () => {
+      let sink = 0;
+      for (let i = 0; i < n; i++) sink += api.benchSubnet(addresses[i], lengths[i]).length;
+      return sink;
+    };
+    const js = () => {
+      let sink = 0;
+      for (let i = 0; i < n; i++) {
+        const m = new window.Netmask4(texts[i]);
+        sink += (m.base + ' ' + m.mask + ' ' + (m.broadcast || m.last) + ' ' + m.size).length;
+      }
+      return sink;
+    };
+    // Both give the same facts.
+    for (let i = 0; i < 1000; i++) {
+      const m = new window.Netmask4(texts[i]);
+      const mine = api.benchSubnet(addresses[i], lengths[i]);
+      const theirs = m.base + ' ' + m.mask + ' ' + (m.broadcast || m.last) + ' ' + m.size;
+      if (mine !== theirs) throw new Error(`${texts[i]}: ${mine} vs ${theirs}`);
+    }
+    let bestWasm = Infinity, bestJs = Infinity;
+    for (let round = 0; round < 5; round++) {
+      let t = performance.now(); wasm(); bestWasm = Math.min(bestWasm, performance.now() - t);
+      t = performance.now(); js(); bestJs = Math.min(bestJs, performance.now() - t);
+    }
+    return { bestWasm, bestJs };
+  }, SUBNETS);
+  row(`${SUBNETS.toLocaleString('en')} subnets, wasm binding`, `${race.bestWasm.toFixed(1)} ms`, '');
+  row(`${SUBNETS.toLocaleString('en')} subnets, netmask (npm)`, `${race.bestJs.toFixed(1)} ms`, '');
+  const ratio = race.bestWasm / race.bestJs;
+  row('wasm time / netmask time', `${ratio.toFixed(2)} x`, '<= 1.0 x', ratio <= 1.0);
+  await page.close();
+
+  let total = 0, zipped = 0;
+  for (const file of ['index.html', 'page.js', 'page.css', 'quorlin.js']) {
+    const bytes = readFileSync(join(webDir, file));
+    const gz = gzipSync(bytes, { level: 9 }).length;
+    total += statSync(join(webDir, file)).size;
+    zipped += gz;
+    row(`weight of ${file}${file === 'quorlin.js' ? ' (wasm inside)' : ''}`,
+      `${(bytes.length / 1024).toFixed(1)} KB`, `gzip ${(gz / 1024).toFixed(1)} KB`);
+  }
+  row('weight of the page in all', `${(total / 1024).toFixed(1)} KB`, '< 300 KB', total < 300 * 1024);
+  row('weight of the page gzipped', `${(zipped / 1024).toFixed(1)} KB`, '< 120 KB', zipped < 120 * 1024);
+} finally {
+  await context.close();
+  await browser.close();
+  await server.close();
+}
+console.log(rows.join('\n'));
+if (problems.length) {
+  console.error(problems.join('\n'));
+  process.exit(1);
+}

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+// The page: runs the program (quorlin.js) for what the field holds and shows its report, and
+// the facts, the bits and the address list of its network as the binding reads them from the
+// calculator. The input lives in the URL fragment (#a=<argument>&b=1), so that back and
+// forward walk through what was entered. A classic script, so that file:// works.
+'use strict';
+
+var Module = {
+  onRuntimeInitialized: function () { quorlinPage.start(); },
+};
+
+var quorlinPage = (function () {
+  var ROW = 22;            // px of one row of the address list, as page.css sets it
+  var LIST_MAX_PREFIX = 16; // networks from /16 on have their list in the page
+  var HISTORY_DELAY = 400; // ms without typing before an entry becomes a history step
+
+  var el = function (id) { return document.getElementById(id); };
+  var field = el('address'), binary = el('binary'), report = el('report');
+  var api = null;
+  var raw = '';            // the report's bytes as the program wrote them (CR LF)
+  var listCount = 0;
+  // The list's scroll position and height as last seen, kept here so that an update never
+  // waits for a layout to read them.
+  var listTop = 0, listHeight = 320;
+  var rowPool = [];
+  var historyTimer = 0;
+
+  function fragmentOf(argument, isBinary) {
+    var q = new URLSearchParams();
+    q.set('a', argument);
+    if (isBinary) q.set('b', '1');
+    return '#' + q.toString();
+  }
+
+  function readFragment() {
+    var q = new URLSearchParams(location.hash.replace(/^#/, ''));
+    return { argument: q.get('a') || '', binary: q.get('b') === '1' };
+  }
+
+  // The table's rows, made once; an update changes their texts only.
+  var factCells = {};
+  function fact(body, name, value) {
+    var td = factCells[name];
+    if (!td) {
+      var tr = document.createElement('tr');
+      var th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = name;
+      td = factCells[name] = document.createElement('td');
+      tr.append(th, td);
+      body.append(tr);
+    }
+    if (td.textContent !== value) td.textContent = value;
+  }
+
+  function showFacts(f) {
+    var body = el('facts').tBodies[0];
+    fact(body, 'Network', f.network + '/' + f.prefix);
+    fact(body, 'Mask', f.mask);
+    fact(body, 'First usable', f.firstUsable);
+    fact(body, 'Last usable', f.lastUsable || f.firstUsable);
+    fact(body, 'Broadcast', f.prefix >= 31 ? '—' : f.broadcast);
+    fact(body, 'Addresses', grouped(f.addresses));
+    fact(body, 'Usable', grouped(f.usable));
+    fact(body, 'Class', f.networkClass);
+    fact(body, 'Public or private', f.public ? 'Public' : 'Private');
+    fact(body, 'Point-to-point', f.pointToPoint ? 'Yes (RFC 3021)' : 'No');
+  }
+
+  // One row of the picture: a name, then each octet as its network bits and its host bits
+  // (two runs of text, so that the picture stays a handful of elements).
+  function bitRow(label, bits, prefix) {
+    var cells = [];
+    var name = document.createElement('span');
+    name.textContent = label;
+    cells.push(name);
+    var text = ('0000000000000000000000000000000' + (bits >>> 0).toString(2)).slice(-32);
+    for (var octet = 0; octet < 4; octet++) {
+      var group = document.createElement('span');
+      group.className = 'octet';
+      var split = Math.max(0, Math.min(8, prefix - octet * 8));
+      var parts = [[text.substr(octet * 8, split), 'bit net'],
+        [text.substr(octet * 8 + split, 8 - split), 'bit host']];
+      for (var i = 0; i < 2; i++) {
+        if (!parts[i][0]) continue;
+        var run = document.createElement('span');
+        run.className = parts[i][1];
+        run.textContent = parts[i][0];
+        group.append(run);
+      }
+      cells.push(group);
+    }
+    return cells;
+  }
+
+  function showBits(f) {
+    var bits = el('bits');
+    bits.replaceChildren.apply(bits, bitRow('IP', f.addressBits, f.prefix)
+      .concat(bitRow('Mask', f.maskBits, f.prefix)));
+    bits.setAttribute('aria-label', f.prefix + ' network bits and ' + (32 - f.prefix) +
+      ' host bits of ' + f.address + ', mask ' + f.mask);
+    // Where the network lies in its enclosing /8 (/16 for longer prefixes; all of IPv4 for
+    // prefixes shorter than 8).
+    var outer = f.prefix > 16 ? 16 : f.prefix >= 8 ? 8 : 0;
+    var outerSize = Math.pow(2, 32 - outer);
+    var outerStart = outer === 0 ? 0 : (f.addressBits - (f.addressBits % outerSize));
+    var netStart = f.addressBits - (f.addressBits % f.addresses);
+    var left = (netStart - outerStart) / outerSize * 100;
+    var width = f.addresses / outerSize * 100;
+    var fill = el('where-fill');
+    fill.style.left = left + '%';
+    fill.style.width = width + '%';
+    var outerText = outer === 0 ? 'all of IPv4 (0.0.0.0/0)' :
+      dotted(outerStart) + '/' + outer;
+    var text = f.network + '/' + f.prefix + ' within ' + outerText;
+    el('where').setAttribute('aria-label', text);
+    el('where-text').textContent = text + ': ' + (width < 0.01 ? '< 0.01' : +width.toFixed(2)) +
+      '% of it, from ' + +left.toFixed(2) + '%.';
+  }
+
+  // 65536 as "65,536" (Intl's formatters cost more than the whole report).
+  function grouped(n) {
+    return String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+  }
+
+  function dotted(n) {
+    return [n >>> 24, (n >>> 16) & 255, (n >>> 8) & 255, n & 255].join('.');
+  }
+
+  function showList(f) {
+    var list = el('list'), spacer = el('list-spacer'), count = el('list-count');
+    listCount = 0;
+    if (listTop !== 0) list.scrollTop = listTop = 0;
+    if (f.prefix < LIST_MAX_PREFIX) {
+      count.textContent = grouped(f.addresses) + ' addresses. The list is shown ' +
+        'for networks of /16 and smaller (65,536 addresses at most); this one is larger.';
+      list.hidden = true;
+      return;
+    }
+    listCount = api.listCount();
+    if (listCount === 0) {
+      count.textContent = 'A /32 is one address: its list is empty.';
+      list.hidden = true;
+      return;
+    }
+    count.textContent = grouped(listCount) + ' addresses after the network ' +
+      'address, up to the broadcast address.';
+    list.hidden = false;
+    spacer.style.height = listCount * ROW + 'px';
+    drawRows();
+  }
+
+  // Puts only the rows in sight (and a few around them) in the page.
+  function drawRows() {
+    var spacer = el('list-spacer');
+    if (listCount === 0) return;
+    var first = Math.max(0, Math.floor(listTop / ROW) - 5);
+    var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 10);
+    var lines = api.listRows(first, n).split('\n');
+    // The rows are made once and reused: an update or a scroll changes their texts only.
+    while (rowPool.length < n) {
+      var row = document.createElement('div');
+      row.className = 'row';
+      row.setAttribute('role', 'listitem');
+      var num = document.createElement('span');
+      num.className = 'n';
+      row.append(num, document.createTextNode(''));
+      spacer.append(row);
+      rowPool.push(row);
+    }
+    for (var i = 0; i < rowPool.length; i++) {
+      var r = rowPool[i];
+      if (i >= n) { r.hidden = true; continue; }
+      r.hidden = false;
+      r.setAttribute('aria-setsize', listCount);
+      r.setAttribute('aria-posinset', first + i + 1);
+      r.style.top = (first + i) * ROW + 'px';
+      r.firstChild.textContent = first + i + 1;
+      r.lastChild.data = lines[i];
+    }
+  }
+
+  // Runs the program for the field and the checkbox and shows everything that follows.
+  function update() {
+    if (!api) return;
+    var argument = field.value;
+    try {
+      raw = api.run(argument, binary.checked ? 1 : 0);
+      var refused = api.status() !== 0;
+      report.textContent = raw.split('\r\n').join('\n');
+      report.classList.toggle('error', refused);
+      var facts = api.facts();
+      var parts = el('network-parts');
+      if (facts) {
+        var f = JSON.parse(facts);
+        showFacts(f);
+        showBits(f);
+        showList(f);
+        parts.hidden = false;
+      } else {
+        parts.hidden = true;
+        listCount = 0;
+      }
+    } catch (e) {
+      report.textContent = 'The page could not run quorlin: ' + e;
+      report.classList.add('error');
+      el('network-parts').hidden = true;
+    }
+  }
+
+  function remember() {
+    clearTimeout(historyTimer);
+    historyTimer = setTimeout(function () {
+      var wanted = fragmentOf(field.value, binary.checked);
+      if (location.hash !== wanted) history.pushState(null, '', wanted);
+    }, HISTORY_DELAY);
+  }
+
+  function fromFragment() {
+    var s = readFragment();
+    clearTimeout(historyTimer);
+    if (field.value !== s.argument) field.value = s.argument;
+    binary.checked = s.binary;
+    update();
+  }
+
+  // The benchmark's call: the facts of Address/Length as one ASCII text, read straight from
+  // the binding's buffer (cwrap's general string path costs as much as the calculator).
+  function benchSubnet(address, length) {
+    var n = Module._quorlin_bench_subnet(address, length);
+    var at = Module._quorlin_bench_text(), heap = Module.HEAPU8, text = '';
+    for (var i = 0; i < n; i++) text += String.fromCharCode(heap[at + i]);
+    return text;
+  }
+
+  function start() {
+    api = {
+      run: Module.cwrap('quorlin_run', 'string', ['string', 'number']),
+      status: Module.cwrap('quorlin_status', 'number', []),
+      facts: Module.cwrap('quorlin_facts', 'string', []),
+      listCount: Module.cwrap('quorlin_list_count', 'number', []),
+      listRows: Module.cwrap('quorlin_list_rows', 'string', ['number', 'number']),
+      benchSubnet: benchSubnet,
+    };
+    field.addEventListener('input', function () { update(); remember(); });
+    binary.addEventListener('change', function () { update(); remember(); });
+    window.addEventListener('hashchange', fromFragment);
+    window.addEventListener('popstate', fromFragment);
+    el('list').addEventListener('scroll', function () {
+      listTop = el('list').scrollTop;
+      drawRows();
+    }, { passive: true });
+    if (window.ResizeObserver) {
+      new ResizeObserver(function (entries) {
+        var h = entries[0].contentRect.height;
+        if (h > 0 && h !== listHeight) { listHeight = h; drawRows(); }
+      }).observe(el('list'));
+    }
+    el('copy').addEventListener('click', function () {
+      var status = el('copy-status');
+      if (!navigator.clipboard) { status.textContent = 'No clipboard here.'; return; }
+      navigator.clipboard.writeText(raw).then(function () {
+        status.textContent = 'Copied.';
+      }, function () { status.textContent = 'Could not copy.'; });
+    });
+    fromFragment();
+    window.quorlinFirstReport = performance.now();
+    document.documentElement.dataset.ready = '1';
+  }
+
+  return { start: start, update: update, api: function () { return api; } };
+})();
