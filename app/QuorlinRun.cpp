@@ -50,7 +50,7 @@ bool IsSwitch(const TParams& Params, std::string_view Switch) {
 
 // The run from reading the parameters to the pause; every error leaves through an exception.
 // Returns whether the prefix was refused.
-bool RunSteps(const TParams& Params, TConsole& Console) {
+bool RunSteps(const TParams& Params, TConsole& Console, const TReportObserver& OnReport) {
   bool ErrPrefix = false;
   TStringList IPPref;
   const std::string& p1 = Params.ParamStr(1);
@@ -78,7 +78,10 @@ bool RunSteps(const TParams& Params, TConsole& Console) {
     } else {
       Calc.GetNetworkMask()->SetAsString(S);
     }
-    if (!ErrPrefix) PrintSubnetReport(Console, Calc, IPPref.GetStrings(0), IsSwitch(Params, "-b"));
+    if (!ErrPrefix) {
+      PrintSubnetReport(Console, Calc, IPPref.GetStrings(0), IsSwitch(Params, "-b"));
+      if (OnReport) OnReport(Calc);
+    }
   }
 
   if (IsSwitch(Params, "-p")) {
@@ -115,11 +118,11 @@ TErrorText DescribeCurrentError() noexcept {
 
 }  // namespace
 
-int RunQuorlin(const TParams& Params, TConsole& Console) {
+int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& OnReport) {
   int Status = kExitSuccess;
   try {
     try {
-      if (RunSteps(Params, Console)) Status = kExitRefused;
+      if (RunSteps(Params, Console, OnReport)) Status = kExitRefused;
     } catch (...) {
       Status = kExitRefused;
       TErrorText E = DescribeCurrentError();

@@ -3,6 +3,10 @@
 // status, as a function that tests and fuzz targets can call in-process.
 #pragma once
 
+#include <functional>
+
+#include <quorlin/netcalc/NetworkCalculator.h>
+
 #include "app/platform/Console.h"
 #include "app/platform/ParamStr.h"
 
@@ -24,6 +28,11 @@ inline constexpr int kExitRefused = 2;
 // report on standard error, never in termination, even when memory has run out: ours show
 // their class name and message, a failed allocation shows as EOutOfMemory, and any other
 // error as "Exception" with its own description ("Unknown error" when it has none).
-int RunQuorlin(const TParams& Params, TConsole& Console);
+//
+// OnReport, when given, is called with the run's calculator right after the report has been
+// printed, while the calculator still lives, so that an embedder (the page) reads the facts
+// of the very network the report showed. An error it raises ends the run like any other.
+using TReportObserver = std::function<void(const TIdNetworkCalculator& Calc)>;
+int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& OnReport = {});
 
 }  // namespace quorlin

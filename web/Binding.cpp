@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page's way into the program: C functions that JavaScript calls (Module.ccall/cwrap).
 // quorlin_run runs the program itself, as `quorlin <argument> [-b]`, on a memory console; the
-// page's calculator then takes the network of that argument, and the facts, the picture and
-// the address list are read from it. Texts are returned in a buffer of the binding that stays
-// valid until the next call of the same function.
+// page's calculator then takes the network of the run's own calculator, and the facts, the
+// picture and the address list are read from it. Texts are returned in a buffer of the binding that
+// stays valid until the next call of the same function.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -14,8 +14,6 @@
 #include <quorlin/IdNetworkCalculator.h>
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/IntConversion.h>
-#include <quorlin/rtl/StringList.h>
-#include <quorlin/rtl/TextUtils.h>
 
 #include "app/QuorlinRun.h"
 #include "app/SubnetReport.h"
@@ -61,21 +59,6 @@ std::string ReportValue(std::string_view Report, std::string_view Label) {
     At = End + 2;
   }
   return {};
-}
-
-// Sets the page's calculator to the network of Argument as the run read it.
-// REQUIRES: the run of Argument printed the report.
-void SetNetwork(TIdNetworkCalculator& Calc, const std::string& Argument) {
-  quorlin::TStringList Parts;
-  Parts.SetText(quorlin::StringReplace(Argument, "/", "\r\n"));
-  if (Parts.GetCount() == 1) Parts.Add("32");
-  Calc.GetNetworkAddress()->SetAsString(Parts.GetStrings(0));
-  const std::string Mask(Parts.GetStrings(1));
-  if (quorlin::Utf16Length(Mask) < 3) {
-    Calc.SetNetworkMaskLength(static_cast<uint32_t>(quorlin::StrToInt(Mask)));
-  } else {
-    Calc.GetNetworkMask()->SetAsString(Mask);
-  }
 }
 
 void AppendField(std::string& Json, std::string_view Name, std::string_view Value, bool Quote) {
@@ -128,17 +111,17 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_run(const char* Argument, int Binary) {
   std::vector<std::string> Params{"quorlin", Argument};
   if (Binary != 0) Params.emplace_back("-b");
   quorlin_web::TMemoryConsole Console;
-  P.Status = quorlin::RunQuorlin(quorlin::TParams(std::move(Params)), Console);
-  P.Report = Console.Output() + Console.Error();
   P.HasNetwork = false;
-  if (P.Status == quorlin::kExitSuccess && Argument[0] != '\0') {
-    try {
-      if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
-      SetNetwork(*P.Calc, Argument);
-      P.HasNetwork = true;
-    } catch (...) {  // the run accepted it, so this does not happen; the page then shows no facts
-    }
-  }
+  // The page's calculator takes the network of the run's own, as the report showed it.
+  const auto TakeNetwork = [&P](const TIdNetworkCalculator& RunCalc) {
+    if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
+    P.Calc->GetNetworkAddress()->Assign(RunCalc.GetNetworkAddress());
+    P.Calc->GetNetworkMask()->Assign(RunCalc.GetNetworkMask());
+    P.HasNetwork = true;
+  };
+  P.Status = quorlin::RunQuorlin(quorlin::TParams(std::move(Params)), Console, TakeNetwork);
+  P.Report = Console.Output() + Console.Error();
+  if (P.Status != quorlin::kExitSuccess) P.HasNetwork = false;
   return P.Report.c_str();
 }
 
