@@ -19,6 +19,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include <quorlin/rtl/ChangeCheck.h>
 #include <quorlin/rtl/Export.h>
 
 namespace quorlin {
@@ -29,15 +30,6 @@ struct QUORLIN_API TIpNetwork {
   uint32_t Length = 0;
 
   friend constexpr bool operator==(const TIpNetwork&, const TIpNetwork&) noexcept = default;
-};
-
-// What a range checks its validity against: a counter that its source raises on every change,
-// and the count it saw when the range was made. A check without a counter always holds.
-struct QUORLIN_API TChangeCheck {
-  const uint64_t* Counter = nullptr;
-  uint64_t Seen = 0;
-
-  constexpr bool Holds() const noexcept { return Counter == nullptr || *Counter == Seen; }
 };
 
 namespace ip_range_detail {

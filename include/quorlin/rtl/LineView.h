@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string_view>
 
+#include <quorlin/rtl/ChangeCheck.h>
 #include <quorlin/rtl/Export.h>
 
 namespace quorlin {
@@ -23,18 +24,12 @@ namespace quorlin {
 // changed.
 [[noreturn]] QUORLIN_API void StaleLineView() noexcept;
 
-// What a list tells its views: a number that changes with every change of the list.
-// REQUIRES: List outlives the view's reads (a read of a view of a destroyed list is itself
-// undefined, which the sanitizer build reports).
-struct TLineOrigin {
-  const uint64_t* Generation = nullptr;  // the list's count of changes, or nullptr: unchecked
-  uint64_t Taken = 0;                    // its value when the view was taken
-};
-
 class TLineView {
  public:
   TLineView() = default;
-  TLineView(std::string_view Text, TLineOrigin Origin) noexcept : FText(Text), FOrigin(Origin) {}
+  // Origin: the list's count of changes and its value when the view was taken (no counter:
+  // unchecked).
+  TLineView(std::string_view Text, TChangeCheck Origin) noexcept : FText(Text), FOrigin(Origin) {}
 
   // The text. REQUIRES: the list has not changed since the view was taken (checked without
   // NDEBUG).
@@ -58,12 +53,12 @@ class TLineView {
  private:
   void Check() const noexcept {
 #ifndef NDEBUG
-    if (FOrigin.Generation != nullptr && *FOrigin.Generation != FOrigin.Taken) StaleLineView();
+    if (!FOrigin.Holds()) StaleLineView();
 #endif
   }
 
   std::string_view FText;
-  TLineOrigin FOrigin;
+  TChangeCheck FOrigin;
 };
 
 }  // namespace quorlin

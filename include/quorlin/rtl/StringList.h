@@ -93,7 +93,7 @@ class QUORLIN_API TStrings : public TPersistent {
   void Invalidate() noexcept { ++FGeneration; }
   // A view of Text, a line of this list, that is checked against the list's changes.
   TLineView LineView(std::string_view Text) const noexcept {
-    return TLineView(Text, TLineOrigin{&FGeneration, FGeneration});
+    return TLineView(Text, TChangeCheck{&FGeneration, FGeneration});
   }
   // The work of AddLines. The base makes room with SetCapacity and appends each line with Add,
   // so that an error may leave some of the lines appended.
