@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time from its
-# seed corpus, as many at a time as the machine has cores. Any finding fails the run.
-#   tools/run-fuzzers.sh [seconds per target, default 20] [build folder, default build-fuzz]
+# seed corpus. All run at once, for as long as gives each its core seconds: five targets
+# of 20 seconds take 50 seconds on two cores, where batches of two left a core idle for the
+# last 20. Any finding fails the run.
+#   tools/run-fuzzers.sh [core seconds per target, default 20] [build folder, default build-fuzz]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -24,24 +26,24 @@ fuzz() {
 }
 
 targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run)
-at_once=$(nproc)
+cores=$(nproc)
+((cores < ${#targets[@]})) || cores=${#targets[@]}
+seconds=$(((seconds * ${#targets[@]} + cores - 1) / cores))
+echo "fuzzing ${#targets[@]} targets at once for $seconds s on $cores cores"
+pids=()
+for target in "${targets[@]}"; do
+  fuzz "$target" &
+  pids+=($!)
+done
 failed=()
-for ((first = 0; first < ${#targets[@]}; first += at_once)); do
-  batch=("${targets[@]:first:at_once}")
-  pids=()
-  for target in "${batch[@]}"; do
-    fuzz "$target" &
-    pids+=($!)
-  done
-  for i in "${!batch[@]}"; do
-    target=${batch[i]}
-    if wait "${pids[i]}"; then
-      echo "$target: $(grep -E '^Done' "$work/$target.log" | tail -n 1)"
-    else
-      tail -n 40 "$work/$target.log"
-      echo "FAILED: $target found a fault (reproducer kept in the log above)"
-      failed+=("$target")
-    fi
-  done
+for i in "${!targets[@]}"; do
+  target=${targets[i]}
+  if wait "${pids[i]}"; then
+    echo "$target: $(grep -E '^Done' "$work/$target.log" | tail -n 1)"
+  else
+    tail -n 40 "$work/$target.log"
+    echo "FAILED: $target found a fault (reproducer kept in the log above)"
+    failed+=("$target")
+  fi
 done
 [ ${#failed[@]} -eq 0 ]

@@ -77,7 +77,7 @@ function(check_hidden)
       WORKING_DIRECTORY ${WORK} RESULT_VARIABLE Status OUTPUT_VARIABLE Out ERROR_VARIABLE Out)
     if(Status EQUAL 0)
       message(FATAL_ERROR "a consumer reaches ${Include}, which is not a public header")
-    elseif(NOT Out MATCHES "No such file or directory")
+    elseif(NOT Out MATCHES "No such file or directory|file not found")  # g++, clang
       message(FATAL_ERROR "${Include} failed for another reason than a missing file:\n${Out}")
     endif()
   endforeach()
