@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "app/platform/CodePage.h"
+#include "tests/support/Utf8Samples.h"
 
 namespace quorlin {
 namespace {
 
-// The characters of the cases: bytes in UTF-8 of one, two, three and four.
-constexpr std::string_view kEAcute = "\xC3\xA9";        // U+00E9
-constexpr std::string_view kEuro = "\xE2\x82\xAC";      // U+20AC
-constexpr std::string_view kOmega = "\xCE\xA9";         // U+03A9
-constexpr std::string_view kZhe = "\xD0\x96";           // U+0416, Cyrillic
-constexpr std::string_view kGrin = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
+using quorlin_test::kEAcute;
+using quorlin_test::kEuro;
+using quorlin_test::kGrin;
+using quorlin_test::kOmega;
+using quorlin_test::kZhe;
 
 struct TCodePageCase {
   unsigned CodePage;

@@ -14,6 +14,7 @@
 #include <quorlin/rtl/Exceptions.h>
 
 #include "tests/support/InOutErrorCode.h"
+#include "tests/support/Utf8Samples.h"
 
 namespace quorlin {
 namespace {
@@ -98,8 +99,8 @@ class TFakeSystem final : public TWin32ConsoleApi {
   }
 };
 
-constexpr char kEAcute[] = "\xC3\xA9";
-constexpr char kOmega[] = "\xCE\xA9";
+using quorlin_test::kEAcute;
+using quorlin_test::kOmega;
 
 // ---------------------------------------------------------------------------------------------
 // Code pages
@@ -127,7 +128,7 @@ TEST(WindowsConsoleTest, OutputIsInTheCodePageOfItsHandle) {
     System.ConsoleOutputCP = Case.ConsoleOutputCP;
     System.AnsiCP = Case.AnsiCP;
     auto Console = CreateWin32Console(System);
-    Console->Writeln(std::string(kEAcute) + " " + kOmega);
+    Console->Writeln(std::string(kEAcute) + " " + std::string(kOmega));
     Console->Flush();
     EXPECT_EQ(System.AllOut(), Case.Expected) << Case.What;
   }
@@ -141,7 +142,7 @@ TEST(WindowsConsoleTest, ErrorReportIsInTheCodePageOfStandardError) {
     System.ConsoleOutputCP = Case.ConsoleOutputCP;
     System.AnsiCP = Case.AnsiCP;
     auto Console = CreateWin32Console(System);
-    Console->WriteError(std::string(kEAcute) + " " + kOmega + "\r\n");
+    Console->WriteError(std::string(kEAcute) + " " + std::string(kOmega) + "\r\n");
     ASSERT_EQ(System.ErrWrites.size(), 1u) << Case.What;
     EXPECT_EQ(System.ErrWrites[0], Case.Expected) << Case.What;
     EXPECT_TRUE(System.OutWrites.empty()) << Case.What;
