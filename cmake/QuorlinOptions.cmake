@@ -178,15 +178,17 @@ endfunction()
 # quorlin_test_program(<target>): the settings of a GoogleTest program, whose cases are each
 # registered with ctest, so that ctest -j runs them in parallel and reports them one by one.
 # Test code needs no optimisation of its own (the libraries under test keep theirs), and its
-# large tables of cases compile much faster without it. The slowest case takes seconds under
-# the sanitizers; one that runs for minutes has gone quadratic or hangs, and fails.
+# large tables of cases compile faster without it: -O0 in every build, as in a debug build,
+# where -O1 took a quarter longer; glibc's checked functions, which need -O, are left out of the
+# test code alone. The slowest case takes seconds under the sanitizers; one that runs for
+# minutes has gone quadratic or hangs, and fails.
 #
 # The test programs compile GoogleTest's header and the standard headers every test file uses
 # once, into one precompiled header that the first test program makes and the others reuse
 # (their settings are the same): parsing those headers was a third of each test file's time.
 function(quorlin_test_program Target)
   quorlin_target_settings(${Target})
-  target_compile_options(${Target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${Target} PRIVATE -O0 -U_FORTIFY_SOURCE)
   if(QUORLIN_TEST_PCH)
     get_property(PchTarget GLOBAL PROPERTY QUORLIN_TEST_PCH_TARGET)
     if(PchTarget)

@@ -42,5 +42,10 @@ if(QUORLIN_TESTS AND NOT TARGET GTest::gtest)
     # judge them.
     add_subdirectory(${QUORLIN_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest
                      EXCLUDE_FROM_ALL SYSTEM)
+    # The test programs' own code is built without optimisation; GoogleTest's needs little,
+    # and at -O1 it compiles in about half the time it takes at -O3.
+    foreach(Target gtest gtest_main)
+      target_compile_options(${Target} PRIVATE -O1)
+    endforeach()
   endif()
 endif()
