@@ -6,6 +6,14 @@
 'use strict';
 
 var Module = {
+  instantiateWasm: function (imports, receive) {
+    window.quorlinModule.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+      });
+    }).catch(function (e) { quorlinPage.failed(e); });
+    return {};
+  },
   onRuntimeInitialized: function () { quorlinPage.start(); },
 };
 
@@ -180,8 +188,9 @@ var quorlinPage = (function () {
     }
   }
 
-  // Runs the program for the field and the checkbox and shows everything that follows.
-  function update() {
+  // Runs the program for the field and the checkbox and shows everything that follows; with
+  // Later, the report at once and the rest, out of sight at first, in a task of its own.
+  function update(later) {
     if (!api) return;
     var argument = field.value;
     try {
@@ -189,6 +198,16 @@ var quorlinPage = (function () {
       var refused = api.status() !== 0;
       report.textContent = raw.split('\r\n').join('\n');
       report.classList.toggle('error', refused);
+    } catch (e) {
+      fail('The page could not run quorlin: ' + e);
+      return;
+    }
+    if (later) setTimeout(showNetwork, 0);
+    else showNetwork();
+  }
+
+  function showNetwork() {
+    try {
       var facts = api.facts();
       var parts = el('network-parts');
       if (facts) {
@@ -202,10 +221,22 @@ var quorlinPage = (function () {
         listCount = 0;
       }
     } catch (e) {
-      report.textContent = 'The page could not run quorlin: ' + e;
-      report.classList.add('error');
-      el('network-parts').hidden = true;
+      fail('The page could not run quorlin: ' + e);
     }
+    ready();
+  }
+
+  // Marks the page as showing all it has, for whoever waits for it (the tests, the benchmark).
+  function ready() {
+    var root = document.documentElement;
+    if (root.dataset.ready !== '1') root.dataset.ready = '1';
+  }
+
+  function fail(text) {
+    report.textContent = text;
+    report.classList.add('error');
+    el('network-parts').hidden = true;
+    ready();
   }
 
   function remember() {
@@ -216,12 +247,12 @@ var quorlinPage = (function () {
     }, HISTORY_DELAY);
   }
 
-  function fromFragment() {
+  function fromFragment(later) {
     var s = readFragment();
     clearTimeout(historyTimer);
     if (field.value !== s.argument) field.value = s.argument;
     binary.checked = s.binary;
-    update();
+    update(later === true);
   }
 
   // The benchmark's call: the facts of Address/Length as one ASCII text, read straight from
@@ -263,10 +294,11 @@ var quorlinPage = (function () {
         status.textContent = 'Copied.';
       }, function () { status.textContent = 'Could not copy.'; });
     });
-    fromFragment();
+    fromFragment(true);
     window.quorlinFirstReport = performance.now();
-    document.documentElement.dataset.ready = '1';
   }
 
-  return { start: start, update: update, api: function () { return api; } };
+  function failed(e) { fail('The page could not load quorlin: ' + e); }
+
+  return { start: start, update: update, failed: failed, api: function () { return api; } };
 })();
