@@ -47,28 +47,41 @@ try {
   bares.sort((a, b) => a - b);
   row('navigation to an empty page\'s script (for scale)', `${bares[3].toFixed(1)} ms`, '');
 
-  const page = await watchedPage(context, problems);
-  await openPage(page, server.url);
   // One update: the run, the facts, the table, the picture and the list, in the page's DOM;
   // once with the layout each update causes forced at once, once with layouts left to the
-  // browser (which lays out once per frame, not once per keystroke).
-  const [update, updateNoLayout] = await page.evaluate(() => {
-    const field = document.getElementById('address');
-    const round = (forceLayout) => {
-      const t0 = performance.now();
-      for (let i = 0; i < 1000; i++) {
-        field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
-        quorlinPage.update();
-        if (forceLayout) void document.getElementById('report').offsetHeight;
-      }
-      return (performance.now() - t0) / 1000;
-    };
-    return [round(true), round(false)];
-  });
+  // browser (which lays out once per frame, not once per keystroke). The page first shows a
+  // network and draws two frames, as it has when someone types, so that the parts in view
+  // are laid out as they would be then, and the parts out of view are not.
+  const updateFigures = async (page) => {
+    await openPage(page, `${server.url}#a=192.168.1.1%2F24`);
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    return page.evaluate(() => {
+      const field = document.getElementById('address');
+      const round = (forceLayout) => {
+        const t0 = performance.now();
+        for (let i = 0; i < 1000; i++) {
+          field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
+          quorlinPage.update();
+          if (forceLayout) void document.getElementById('report').offsetHeight;
+        }
+        return (performance.now() - t0) / 1000;
+      };
+      return [round(true), round(false)];
+    });
+  };
+  // In a window tall enough for every part to be in view, for comparison.
+  const tallPage = await watchedPage(context, problems);
+  await tallPage.setViewportSize({ width: 1280, height: 2400 });
+  const [updateTall] = await updateFigures(tallPage);
+  await tallPage.close();
+  const page = await watchedPage(context, problems);
+  const [update, updateNoLayout] = await updateFigures(page);
   row('one report update (mean of 1,000, with layout)', `${update.toFixed(3)} ms`, '< 1 ms',
     update < 1);
   row('one report update (mean of 1,000, DOM only)', `${updateNoLayout.toFixed(3)} ms`, '< 1 ms',
     updateNoLayout < 1);
+  row('one report update, every part in view', `${updateTall.toFixed(3)} ms`, '');
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
   // subnets, best of 5 rounds each, alternating.
