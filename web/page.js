@@ -6,6 +6,14 @@
 'use strict';
 
 var Module = {
+  instantiateWasm: function (imports, receive) {
+    window.quorlinModule.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+      });
+    }).catch(function (e) { quorlinPage.failed(e); });
+    return {};
+  },
   onRuntimeInitialized: function () { quorlinPage.start(); },
 };
 
@@ -15,13 +23,28 @@ var quorlinPage = (function () {
   var HISTORY_DELAY = 400; // ms without typing before an entry becomes a history step
 
   var el = function (id) { return document.getElementById(id); };
+  // An update writes only what changed: every write, even of the same value, costs the page a
+  // layout of what holds it.
+  function setText(node, text) {
+    if (node.textContent !== text) node.textContent = text;
+  }
+  function setAttr(node, name, value) {
+    value = String(value);
+    if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+  }
+  function setHidden(node, hidden) {
+    if (node.hidden !== hidden) node.hidden = hidden;
+  }
+  function setStyle(node, name, value) {
+    if (node.style[name] !== value) node.style[name] = value;
+  }
   var field = el('address'), binary = el('binary'), report = el('report');
   var api = null;
   var raw = '';            // the report's bytes as the program wrote them (CR LF)
   var listCount = 0;
   // The list's scroll position and height as last seen, kept here so that an update never
   // waits for a layout to read them.
-  var listTop = 0, listHeight = 320;
+  var listTop = 0, listHeight = 224;
   var rowPool = [];
   var historyTimer = 0;
 
@@ -50,7 +73,7 @@ var quorlinPage = (function () {
       tr.append(th, td);
       body.append(tr);
     }
-    if (td.textContent !== value) td.textContent = value;
+    setText(td, value);
   }
 
   function showFacts(f) {
@@ -67,37 +90,49 @@ var quorlinPage = (function () {
     fact(body, 'Point-to-point', f.pointToPoint ? 'Yes (RFC 3021)' : 'No');
   }
 
-  // One row of the picture: a name, then each octet as its network bits and its host bits
-  // (two runs of text, so that the picture stays a handful of elements).
-  function bitRow(label, bits, prefix) {
-    var cells = [];
+  // The picture: for the address and the mask, a line of a name, then each octet as its
+  // network bits and its host bits (two runs of text), made once; an update changes their texts
+  // only. Each line is one paragraph: the octets line up as monospace text, not as cells.
+  var bitRuns = null;
+  function bitRow(bits, label) {
+    var line = document.createElement('div');
     var name = document.createElement('span');
+    name.className = 'name';
     name.textContent = label;
-    cells.push(name);
-    var text = ('0000000000000000000000000000000' + (bits >>> 0).toString(2)).slice(-32);
+    line.append(name);
+    var runs = [];
     for (var octet = 0; octet < 4; octet++) {
       var group = document.createElement('span');
       group.className = 'octet';
-      var split = Math.max(0, Math.min(8, prefix - octet * 8));
-      var parts = [[text.substr(octet * 8, split), 'bit net'],
-        [text.substr(octet * 8 + split, 8 - split), 'bit host']];
-      for (var i = 0; i < 2; i++) {
-        if (!parts[i][0]) continue;
-        var run = document.createElement('span');
-        run.className = parts[i][1];
-        run.textContent = parts[i][0];
-        group.append(run);
-      }
-      cells.push(group);
+      var net = document.createElement('span'), host = document.createElement('span');
+      net.className = 'bit net';
+      host.className = 'bit host';
+      group.append(net, host);
+      line.append(group);
+      runs.push(net, host);
     }
-    return cells;
+    bits.append(line);
+    return runs;
+  }
+
+  function showBitRow(runs, bits, prefix) {
+    var text = ('0000000000000000000000000000000' + (bits >>> 0).toString(2)).slice(-32);
+    for (var octet = 0; octet < 4; octet++) {
+      var split = Math.max(0, Math.min(8, prefix - octet * 8));
+      var net = runs[octet * 2], host = runs[octet * 2 + 1];
+      setText(net, text.substr(octet * 8, split));
+      setHidden(net, split === 0);
+      setText(host, text.substr(octet * 8 + split, 8 - split));
+      setHidden(host, split === 8);
+    }
   }
 
   function showBits(f) {
     var bits = el('bits');
-    bits.replaceChildren.apply(bits, bitRow('IP', f.addressBits, f.prefix)
-      .concat(bitRow('Mask', f.maskBits, f.prefix)));
-    bits.setAttribute('aria-label', f.prefix + ' network bits and ' + (32 - f.prefix) +
+    if (!bitRuns) bitRuns = [bitRow(bits, 'IP'), bitRow(bits, 'Mask')];
+    showBitRow(bitRuns[0], f.addressBits, f.prefix);
+    showBitRow(bitRuns[1], f.maskBits, f.prefix);
+    setAttr(bits, 'aria-label', f.prefix + ' network bits and ' + (32 - f.prefix) +
       ' host bits of ' + f.address + ', mask ' + f.mask);
     // Where the network lies in its enclosing /8 (/16 for longer prefixes; all of IPv4 for
     // prefixes shorter than 8).
@@ -108,14 +143,14 @@ var quorlinPage = (function () {
     var left = (netStart - outerStart) / outerSize * 100;
     var width = f.addresses / outerSize * 100;
     var fill = el('where-fill');
-    fill.style.left = left + '%';
-    fill.style.width = width + '%';
+    setStyle(fill, 'left', left + '%');
+    setStyle(fill, 'width', width + '%');
     var outerText = outer === 0 ? 'all of IPv4 (0.0.0.0/0)' :
       dotted(outerStart) + '/' + outer;
     var text = f.network + '/' + f.prefix + ' within ' + outerText;
-    el('where').setAttribute('aria-label', text);
-    el('where-text').textContent = text + ': ' + (width < 0.01 ? '< 0.01' : +width.toFixed(2)) +
-      '% of it, from ' + +left.toFixed(2) + '%.';
+    setAttr(el('where'), 'aria-label', text);
+    setText(el('where-text'), text + ': ' + (width < 0.01 ? '< 0.01' : +width.toFixed(2)) +
+      '% of it, from ' + +left.toFixed(2) + '%.');
   }
 
   // 65536 as "65,536" (Intl's formatters cost more than the whole report).
@@ -132,63 +167,78 @@ var quorlinPage = (function () {
     listCount = 0;
     if (listTop !== 0) list.scrollTop = listTop = 0;
     if (f.prefix < LIST_MAX_PREFIX) {
-      count.textContent = grouped(f.addresses) + ' addresses. The list is shown ' +
-        'for networks of /16 and smaller (65,536 addresses at most); this one is larger.';
-      list.hidden = true;
+      setText(count, grouped(f.addresses) + ' addresses. The list is shown ' +
+        'for networks of /16 and smaller (65,536 addresses at most); this one is larger.');
+      setHidden(list, true);
       return;
     }
     listCount = api.listCount();
     if (listCount === 0) {
-      count.textContent = 'A /32 is one address: its list is empty.';
-      list.hidden = true;
+      setText(count, 'A /32 is one address: its list is empty.');
+      setHidden(list, true);
       return;
     }
-    count.textContent = grouped(listCount) + ' addresses after the network ' +
-      'address, up to the broadcast address.';
-    list.hidden = false;
-    spacer.style.height = listCount * ROW + 'px';
+    setText(count, grouped(listCount) + ' addresses after the network ' +
+      'address, up to the broadcast address.');
+    setHidden(list, false);
+    setStyle(spacer, 'height', listCount * ROW + 'px');
     drawRows();
   }
 
-  // Puts only the rows in sight (and a few around them) in the page.
+  // Puts only the rows in sight (and a few around them, for a scroll faster than its event)
+  // in the page.
   function drawRows() {
-    var spacer = el('list-spacer');
+    var rows = el('list-rows');
     if (listCount === 0) return;
-    var first = Math.max(0, Math.floor(listTop / ROW) - 5);
-    var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 10);
+    var first = Math.max(0, Math.floor(listTop / ROW) - 3);
+    var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 6);
     var lines = api.listRows(first, n).split('\n');
-    // The rows are made once and reused: an update or a scroll changes their texts only.
+    // The rows are made once and reused: an update or a scroll changes their texts only. They
+    // are lines of one block, not blocks of their own, so that the list is laid out as one
+    // paragraph.
     while (rowPool.length < n) {
-      var row = document.createElement('div');
+      var row = document.createElement('span');
       row.className = 'row';
       row.setAttribute('role', 'listitem');
       var num = document.createElement('span');
       num.className = 'n';
       row.append(num, document.createTextNode(''));
-      spacer.append(row);
+      rows.append(row, document.createTextNode(''));
       rowPool.push(row);
     }
+    setStyle(rows, 'top', first * ROW + 'px');
     for (var i = 0; i < rowPool.length; i++) {
-      var r = rowPool[i];
-      if (i >= n) { r.hidden = true; continue; }
-      r.hidden = false;
-      r.setAttribute('aria-setsize', listCount);
-      r.setAttribute('aria-posinset', first + i + 1);
-      r.style.top = (first + i) * ROW + 'px';
-      r.firstChild.textContent = first + i + 1;
-      r.lastChild.data = lines[i];
+      var r = rowPool[i], end = r.nextSibling;
+      setHidden(r, i >= n);
+      if (end.data !== (i < n ? '\n' : '')) end.data = i < n ? '\n' : '';
+      if (i >= n) continue;
+      setAttr(r, 'aria-setsize', listCount);
+      setAttr(r, 'aria-posinset', first + i + 1);
+      setText(r.firstChild, String(first + i + 1));
+      if (r.lastChild.data !== lines[i]) r.lastChild.data = lines[i];
     }
   }
 
-  // Runs the program for the field and the checkbox and shows everything that follows.
-  function update() {
+  // Runs the program for the field and the checkbox and shows everything that follows; with
+  // Later, the report at once and the rest, out of sight at first, in a task of its own.
+  function update(later) {
     if (!api) return;
     var argument = field.value;
     try {
       raw = api.run(argument, binary.checked ? 1 : 0);
       var refused = api.status() !== 0;
-      report.textContent = raw.split('\r\n').join('\n');
+      setText(report, raw.split('\r\n').join('\n'));
       report.classList.toggle('error', refused);
+    } catch (e) {
+      fail('The page could not run quorlin: ' + e);
+      return;
+    }
+    if (later) setTimeout(showNetwork, 0);
+    else showNetwork();
+  }
+
+  function showNetwork() {
+    try {
       var facts = api.facts();
       var parts = el('network-parts');
       if (facts) {
@@ -196,16 +246,28 @@ var quorlinPage = (function () {
         showFacts(f);
         showBits(f);
         showList(f);
-        parts.hidden = false;
+        setHidden(parts, false);
       } else {
-        parts.hidden = true;
+        setHidden(parts, true);
         listCount = 0;
       }
     } catch (e) {
-      report.textContent = 'The page could not run quorlin: ' + e;
-      report.classList.add('error');
-      el('network-parts').hidden = true;
+      fail('The page could not run quorlin: ' + e);
     }
+    ready();
+  }
+
+  // Marks the page as showing all it has, for whoever waits for it (the tests, the benchmark).
+  function ready() {
+    var root = document.documentElement;
+    if (root.dataset.ready !== '1') root.dataset.ready = '1';
+  }
+
+  function fail(text) {
+    report.textContent = text;
+    report.classList.add('error');
+    el('network-parts').hidden = true;
+    ready();
   }
 
   function remember() {
@@ -216,12 +278,12 @@ var quorlinPage = (function () {
     }, HISTORY_DELAY);
   }
 
-  function fromFragment() {
+  function fromFragment(later) {
     var s = readFragment();
     clearTimeout(historyTimer);
     if (field.value !== s.argument) field.value = s.argument;
     binary.checked = s.binary;
-    update();
+    update(later === true);
   }
 
   // The benchmark's call: the facts of Address/Length as one ASCII text, read straight from
@@ -263,10 +325,11 @@ var quorlinPage = (function () {
         status.textContent = 'Copied.';
       }, function () { status.textContent = 'Could not copy.'; });
     });
-    fromFragment();
+    fromFragment(true);
     window.quorlinFirstReport = performance.now();
-    document.documentElement.dataset.ready = '1';
   }
 
-  return { start: start, update: update, api: function () { return api; } };
+  function failed(e) { fail('The page could not load quorlin: ' + e); }
+
+  return { start: start, update: update, failed: failed, api: function () { return api; } };
 })();

@@ -47,28 +47,41 @@ try {
   bares.sort((a, b) => a - b);
   row('navigation to an empty page\'s script (for scale)', `${bares[3].toFixed(1)} ms`, '');
 
-  const page = await watchedPage(context, problems);
-  await openPage(page, server.url);
   // One update: the run, the facts, the table, the picture and the list, in the page's DOM;
   // once with the layout each update causes forced at once, once with layouts left to the
-  // browser (which lays out once per frame, not once per keystroke).
-  const [update, updateNoLayout] = await page.evaluate(() => {
-    const field = document.getElementById('address');
-    const round = (forceLayout) => {
-      const t0 = performance.now();
-      for (let i = 0; i < 1000; i++) {
-        field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
-        quorlinPage.update();
-        if (forceLayout) void document.getElementById('report').offsetHeight;
-      }
-      return (performance.now() - t0) / 1000;
-    };
-    return [round(true), round(false)];
-  });
+  // browser (which lays out once per frame, not once per keystroke). The page first shows a
+  // network and draws two frames, as it has when someone types, so that the parts in view
+  // are laid out as they would be then, and the parts out of view are not.
+  const updateFigures = async (page) => {
+    await openPage(page, `${server.url}#a=192.168.1.1%2F24`);
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    return page.evaluate(() => {
+      const field = document.getElementById('address');
+      const round = (forceLayout) => {
+        const t0 = performance.now();
+        for (let i = 0; i < 1000; i++) {
+          field.value = `10.${i & 255}.${(i * 7) & 255}.1/${8 + (i % 25)}`;
+          quorlinPage.update();
+          if (forceLayout) void document.getElementById('report').offsetHeight;
+        }
+        return (performance.now() - t0) / 1000;
+      };
+      return [round(true), round(false)];
+    });
+  };
+  // In a window tall enough for every part to be in view, for comparison.
+  const tallPage = await watchedPage(context, problems);
+  await tallPage.setViewportSize({ width: 1280, height: 2400 });
+  const [updateTall] = await updateFigures(tallPage);
+  await tallPage.close();
+  const page = await watchedPage(context, problems);
+  const [update, updateNoLayout] = await updateFigures(page);
   row('one report update (mean of 1,000, with layout)', `${update.toFixed(3)} ms`, '< 1 ms',
     update < 1);
   row('one report update (mean of 1,000, DOM only)', `${updateNoLayout.toFixed(3)} ms`, '< 1 ms',
     updateNoLayout < 1);
+  row('one report update, every part in view', `${updateTall.toFixed(3)} ms`, '');
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
   // subnets, best of 5 rounds each, alternating.
@@ -120,14 +133,19 @@ return exports.Netmask4Impl; })();` });
   await page.close();
 
   let total = 0, zipped = 0;
-  for (const file of ['index.html', 'page.js', 'page.css', 'quorlin.js']) {
+  // Every file the ZIP ships for the page: a served page reads quorlin.wasm, a page from
+  // file:// quorlin.wasm.js instead, but both are shipped.
+  for (const file of ['index.html', 'page.js', 'page.css', 'quorlin.js', 'quorlin.wasm',
+    'quorlin.wasm.js']) {
     const bytes = readFileSync(join(webDir, file));
     const gz = gzipSync(bytes, { level: 9 }).length;
     total += statSync(join(webDir, file)).size;
     zipped += gz;
-    row(`weight of ${file}${file === 'quorlin.js' ? ' (wasm inside)' : ''}`,
+    row(`weight of ${file}`,
       `${(bytes.length / 1024).toFixed(1)} KB`, `gzip ${(gz / 1024).toFixed(1)} KB`);
   }
+  const embedded = statSync(join(webDir, 'quorlin.wasm.js')).size;
+  row('weight a served page reads', `${((total - embedded) / 1024).toFixed(1)} KB`, '');
   row('weight of the page in all', `${(total / 1024).toFixed(1)} KB`, '< 300 KB', total < 300 * 1024);
   row('weight of the page gzipped', `${(zipped / 1024).toFixed(1)} KB`, '< 120 KB', zipped < 120 * 1024);
 } finally {

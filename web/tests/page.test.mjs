@@ -3,12 +3,15 @@
 // checkbox, the URL fragment and history, the address list, the copy button, keyboard use,
 // and screenshots of its looks. Any page error, console error or outside request fails.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
-  fileUrl, launch, nativeOutput, openPage, servePage, shotDir, shownReport, watchedPage,
+  fileUrl, launch, nativeOutput, openPage, servePage, shotDir, shownReport, watchedPage, webDir,
 } from './support.mjs';
 
 // Every layout (each prefix length, masks, an address alone, /31 and /32, binary) and every
@@ -114,6 +117,47 @@ describe('the report', () => {
     const page = await freshPage(`${fileUrl}#a=10.9.8.7%2F20`);
     assert.deepEqual(await shownReport(page), nativeOutput(['10.9.8.7/20']));
     await page.close();
+  });
+});
+
+describe('loading', () => {
+  // The module's file a page reads, by where the page comes from: a served page compiles
+  // quorlin.wasm, a page from file:// (which may not fetch) takes quorlin.wasm.js.
+  async function loaded(url, prepare) {
+    const page = await watchedPage(context, problems);
+    const read = [];
+    page.on('request', (r) => read.push(new URL(r.url()).pathname.split('/').pop()));
+    if (prepare) await prepare(page);
+    await openPage(page, `${url}#a=10.9.8.7%2F20`);
+    assert.deepEqual(await shownReport(page), nativeOutput(['10.9.8.7/20']));
+    await page.close();
+    return read.filter((name) => name.startsWith('quorlin.wasm'));
+  }
+
+  test('a served page compiles quorlin.wasm; from file:// it reads quorlin.wasm.js', async () => {
+    assert.deepEqual(await loaded(server.url), ['quorlin.wasm']);
+    assert.deepEqual(await loaded(fileUrl), ['quorlin.wasm.js']);
+  });
+
+  test('a server that does not call .wasm application/wasm still serves the page', async () => {
+    const bytes = readFileSync(join(webDir, 'quorlin.wasm'));
+    const read = await loaded(server.url, (page) => page.route('**/quorlin.wasm', (route) =>
+      route.fulfill({ body: bytes, contentType: 'application/octet-stream' })));
+    assert.ok(read.length >= 1 && read.every((name) => name === 'quorlin.wasm'), String(read));
+  });
+
+  test('the ZIP holds all the page needs: unpacked, it works from file://', async () => {
+    const zip = readdirSync(webDir).find((name) => /^quorlin-.*-web\.zip$/.test(name));
+    assert.ok(zip, `no quorlin-<version>-web.zip in ${webDir}`);
+    const unpacked = mkdtempSync(join(tmpdir(), 'quorlin-web-'));
+    try {
+      const unzip = spawnSync('cmake', ['-E', 'tar', 'xf', join(webDir, zip)], { cwd: unpacked });
+      assert.equal(unzip.status, 0, String(unzip.stderr));
+      assert.deepEqual(await loaded(pathToFileURL(join(unpacked, 'index.html')).href),
+        ['quorlin.wasm.js']);
+    } finally {
+      rmSync(unpacked, { recursive: true, force: true });
+    }
   });
 });
 

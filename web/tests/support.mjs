@@ -28,7 +28,9 @@ export function nativeOutput(args) {
   return run.stdout;
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+};
 
 // Serves the page's folder on a free port of 127.0.0.1; returns its base URL and a closer.
 export async function servePage() {
