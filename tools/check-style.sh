@@ -10,11 +10,11 @@ build=${1:?usage: tools/check-style.sh <build folder>}
 echo "clang-format: $(git ls-files '*.cpp' '*.h' | wc -l) files"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
-# Every source the build compiles, test programs included, one target at a time (see
+# Every source the build compiles, test programs included, several at a time (see
 # tools/tidy-database.py); the project's .clang-tidy is named, as the units lie outside it.
 database=$(mktemp -d)
 trap 'rm -rf -- "$database"' EXIT
 mapfile -t units < <(tools/tidy-database.py "$build" "$database")
-echo "clang-tidy: $(cat "${units[@]}" | wc -l) files in ${#units[@]} targets"
+echo "clang-tidy: $(cat "${units[@]}" | wc -l) files in ${#units[@]} units"
 printf '%s\0' "${units[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy-14 -p "$database" \
   --config-file=.clang-tidy --quiet 2> >(grep -v 'warnings generated' >&2)

@@ -5,6 +5,7 @@
 # of 20 seconds take 50 seconds on two cores, where batches of two left a core idle for the
 # last 20. Any finding fails the run.
 #   tools/run-fuzzers.sh [core seconds per target, default 20] [build folder, default build-fuzz]
+# 0 seconds only builds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -13,6 +14,7 @@ build=${2:-build-fuzz}
 CXX=clang++ cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF -DQUORLIN_WERROR=ON >/dev/null
 cmake --build "$build"
+[ "$seconds" -gt 0 ] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -29,7 +29,7 @@ took "cross-build"
 echo "== Windows: clang-tidy of the Windows-only sources"
 # The portable sources are checked with the Linux build; these are compiled only here, so
 # clang reads them as mingw-w64 does, with its headers (and without the precompiled header of
-# the test programs, which clang cannot read), one target at a time (tools/tidy-database.py).
+# the test programs, which clang cannot read), several at a time (tools/tidy-database.py).
 gxx=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
 database=$build/tidy-database
 rm -rf "$database"
@@ -40,7 +40,7 @@ printf '%s\0' "${units[@]}" | xargs -0 -P 2 -n 1 clang-tidy-14 -p "$database" \
   --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gxx" \
   --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem/usr/share/mingw-w64/include \
   2> >(grep -v 'warnings generated' >&2)
-took "clang-tidy of $(cat "${units[@]}" | wc -l) files in ${#units[@]} targets"
+took "clang-tidy of $(cat "${units[@]}" | wc -l) files in ${#units[@]} units"
 
 echo "== Windows: the suite under wine"
 # A prefix of its own inside the build folder, no display and a fixed locale (so the ANSI code
