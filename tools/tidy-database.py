@@ -56,7 +56,7 @@ for entry in entries:
     # of ours hold the same path). Their paths are absolute, so the folder may differ too.
     key = (frozenset(a for a in arguments if a and a.startswith("-I")),
            tuple(a for a in arguments if not (a and a.startswith("-I"))))
-    name, directory, flags, sources = groups.setdefault(
+    *_, sources = groups.setdefault(
         key, (target.group(1) if target else "unit", entry["directory"], arguments, []))
     if path not in sources:
         sources.append(path)

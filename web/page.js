@@ -210,12 +210,12 @@ var quorlinPage = (function () {
     for (var i = 0; i < rowPool.length; i++) {
       var r = rowPool[i], end = r.nextSibling;
       setHidden(r, i >= n);
-      if (end.data !== (i < n ? '\n' : '')) end.data = i < n ? '\n' : '';
+      setText(end, i < n ? '\n' : '');
       if (i >= n) continue;
       setAttr(r, 'aria-setsize', listCount);
       setAttr(r, 'aria-posinset', first + i + 1);
       setText(r.firstChild, String(first + i + 1));
-      if (r.lastChild.data !== lines[i]) r.lastChild.data = lines[i];
+      setText(r.lastChild, lines[i]);
     }
   }
 
