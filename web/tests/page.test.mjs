@@ -121,8 +121,10 @@ describe('the report', () => {
 });
 
 describe('loading', () => {
-  // The module's file a page reads, by where the page comes from: a served page compiles
-  // quorlin.wasm, a page from file:// (which may not fetch) takes quorlin.wasm.js.
+  // The module's files a page reads, by where the page comes from: a served page compiles
+  // quorlin.wasm, read once (the script takes the preload's response), and a page from file://
+  // (which may not fetch) takes quorlin.wasm.js; the preload reads quorlin.wasm there too,
+  // unused.
   async function loaded(url, prepare) {
     const page = await watchedPage(context, problems);
     const read = [];
@@ -136,7 +138,7 @@ describe('loading', () => {
 
   test('a served page compiles quorlin.wasm; from file:// it reads quorlin.wasm.js', async () => {
     assert.deepEqual(await loaded(server.url), ['quorlin.wasm']);
-    assert.deepEqual(await loaded(fileUrl), ['quorlin.wasm.js']);
+    assert.deepEqual((await loaded(fileUrl)).sort(), ['quorlin.wasm', 'quorlin.wasm.js']);
   });
 
   test('a server that does not call .wasm application/wasm still serves the page', async () => {
@@ -153,8 +155,8 @@ describe('loading', () => {
     try {
       const unzip = spawnSync('cmake', ['-E', 'tar', 'xf', join(webDir, zip)], { cwd: unpacked });
       assert.equal(unzip.status, 0, String(unzip.stderr));
-      assert.deepEqual(await loaded(pathToFileURL(join(unpacked, 'index.html')).href),
-        ['quorlin.wasm.js']);
+      assert.deepEqual((await loaded(pathToFileURL(join(unpacked, 'index.html')).href)).sort(),
+        ['quorlin.wasm', 'quorlin.wasm.js']);
     } finally {
       rmSync(unpacked, { recursive: true, force: true });
     }

@@ -57,7 +57,11 @@ export function launch() {
     executablePath: process.env.QUORLIN_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+      // Each new tab would otherwise load the browser's own omnibox popup, a page of some
+      // hundred scripts in a renderer of its own, on the same two cores as the page under test
+      // (a second or so of CPU that lands in whatever the page is measured doing then).
+      '--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup'],
   });
 }
 
