@@ -24,9 +24,21 @@ var quorlinPage = (function () {
 
   var el = function (id) { return document.getElementById(id); };
   // An update writes only what changed: every write, even of the same value, costs the page a
-  // layout of what holds it.
+  // layout of what holds it. A text is changed in its text node, which the browser lays out
+  // again reusing what stayed the same; textContent would put a new node in its place, with a
+  // style and a layout object of its own.
   function setText(node, text) {
-    if (node.textContent !== text) node.textContent = text;
+    var textNode = node.nodeType === Node.TEXT_NODE ? node : soleText(node);
+    if (textNode) {
+      if (textNode.data !== text) textNode.data = text;
+    } else if (node.textContent !== text) {
+      node.textContent = text;
+    }
+  }
+  // The element's one child when that is a text node, else null.
+  function soleText(element) {
+    var child = element.firstChild;
+    return child && child === element.lastChild && child.nodeType === Node.TEXT_NODE ? child : null;
   }
   function setAttr(node, name, value) {
     value = String(value);
@@ -45,6 +57,9 @@ var quorlinPage = (function () {
   // The list's scroll position and height as last seen, kept here so that an update never
   // waits for a layout to read them.
   var listTop = 0, listHeight = 224;
+  // Whether the list is in sight or near it (an IntersectionObserver says so): out of it, an
+  // update leaves the rows alone and hides them, and they are drawn when the list comes near.
+  var listNear = true;
   var rowPool = [];
   var historyTimer = 0;
 
@@ -163,7 +178,7 @@ var quorlinPage = (function () {
   }
 
   function showList(f) {
-    var list = el('list'), spacer = el('list-spacer'), count = el('list-count');
+    var list = el('list'), count = el('list-count');
     listCount = 0;
     if (listTop !== 0) list.scrollTop = listTop = 0;
     if (f.prefix < LIST_MAX_PREFIX) {
@@ -181,7 +196,6 @@ var quorlinPage = (function () {
     setText(count, grouped(listCount) + ' addresses after the network ' +
       'address, up to the broadcast address.');
     setHidden(list, false);
-    setStyle(spacer, 'height', listCount * ROW + 'px');
     drawRows();
   }
 
@@ -190,6 +204,10 @@ var quorlinPage = (function () {
   function drawRows() {
     var rows = el('list-rows');
     if (listCount === 0) return;
+    // Rows of an earlier network are never shown, nor read out: out of sight they are hidden.
+    setHidden(rows, !listNear);
+    if (!listNear) return;
+    setStyle(el('list-spacer'), 'height', listCount * ROW + 'px');
     var first = Math.max(0, Math.floor(listTop / ROW) - 3);
     var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 6);
     var lines = api.listRows(first, n).split('\n');
@@ -227,7 +245,7 @@ var quorlinPage = (function () {
     try {
       raw = api.run(argument, binary.checked ? 1 : 0);
       var refused = api.status() !== 0;
-      setText(report, raw.split('\r\n').join('\n'));
+      setText(report, raw.replace(/\r\n/g, '\n'));
       report.classList.toggle('error', refused);
     } catch (e) {
       fail('The page could not run quorlin: ' + e);
@@ -312,6 +330,12 @@ var quorlinPage = (function () {
       listTop = el('list').scrollTop;
       drawRows();
     }, { passive: true });
+    if (window.IntersectionObserver) {
+      new IntersectionObserver(function (entries) {
+        listNear = entries[entries.length - 1].isIntersecting;
+        drawRows();
+      }, { rootMargin: '50% 0px' }).observe(el('list'));
+    }
     if (window.ResizeObserver) {
       new ResizeObserver(function (entries) {
         var h = entries[0].contentRect.height;

@@ -212,6 +212,8 @@ describe('the address list', () => {
       await enter(page, argument, false);
       assert.match(await page.locator('#list-count').textContent(),
         new RegExp(`^${count.toLocaleString('en')} addresses`));
+      await page.getByRole('list', { name: 'Address list' }).scrollIntoViewIfNeeded();
+      await page.waitForFunction(() => document.querySelector('#list .row:not([hidden])'));
       let rows = await listRows(page);
       assert.equal(rows[0], `1${first}`);
       assert.ok(rows.length < 40, `${rows.length} rows in the page`);
@@ -224,6 +226,32 @@ describe('the address list', () => {
       await page.close();
     });
   }
+
+  test('out of sight, it shows no rows of an earlier network, and draws them when in sight',
+    async () => {
+      const page = await freshPage();
+      await page.setViewportSize({ width: 900, height: 300 });
+      const list = page.getByRole('list', { name: 'Address list' });
+      const firstRow = () => page.evaluate(() =>
+        document.querySelector('#list .row:not([hidden])')?.textContent);
+      await enter(page, '192.168.1.1/24', false);
+      await list.scrollIntoViewIfNeeded();
+      await page.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
+      assert.equal(await firstRow(), '1192.168.1.1');
+      // Far from sight again, the next network leaves the rows hidden, not stale.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(done))));
+      await enter(page, '10.20.30.40/16', false);
+      assert.equal(await list.getByRole('listitem').count(), 0);
+      assert.match(await page.locator('#list-count').textContent(), /^65,535 addresses/);
+      await list.scrollIntoViewIfNeeded();
+      await page.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
+      assert.equal(await firstRow(), '110.20.0.1');
+      assert.equal(await list.getByRole('listitem').first().getAttribute('aria-setsize'),
+        '65535');
+      await page.close();
+    });
 
   test('larger networks give their count and why there is no list', async () => {
     const page = await freshPage();
