@@ -335,6 +335,11 @@ var quorlinPage = (function () {
         listNear = entries[entries.length - 1].isIntersecting;
         drawRows();
       }, { rootMargin: '50% 0px' }).observe(el('list'));
+      // A printed page shows the list as it stands in the window, rows and all.
+      window.addEventListener('beforeprint', function () {
+        listNear = true;
+        drawRows();
+      });
     }
     if (window.ResizeObserver) {
       new ResizeObserver(function (entries) {

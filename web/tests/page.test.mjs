@@ -253,6 +253,17 @@ describe('the address list', () => {
       await page.close();
     });
 
+  test('a printed page shows the rows of a list out of sight', async () => {
+    const page = await freshPage(`${server.url}#a=10.0.0.1%2F24`);
+    await page.setViewportSize({ width: 900, height: 300 });
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.pdf({ path: join(shotDir, 'printed.pdf') });
+    assert.equal(await page.getByRole('list', { name: 'Address list' }).getByRole('listitem')
+      .first().textContent(), '110.0.0.1');
+    await page.close();
+  });
+
   test('larger networks give their count and why there is no list', async () => {
     const page = await freshPage();
     await enter(page, '10.0.0.1/15', false);
@@ -339,6 +350,9 @@ describe('use', () => {
     await openPage(small, `${server.url}#a=192.168.1.1%2F24&b=1`);
     const overflow = await small.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(overflow <= 320, `the page is ${overflow} px wide at 320 px`);
+    // The list draws its rows once it is near sight, as it is when someone scrolls to it.
+    await small.getByRole('list', { name: 'Address list' }).scrollIntoViewIfNeeded();
+    await small.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
     await small.screenshot({ path: join(shotDir, 'narrow-dark.png'), fullPage: true });
     await narrow.close();
   });
