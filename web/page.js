@@ -2,8 +2,10 @@
 // The page: runs the program (quorlin.js) for what the field holds and shows its report, and
 // the facts, the bits and the address list of its network as the binding reads them from the
 // calculator. The input lives in the URL fragment (#a=<argument>&b=1), so that back and
-// forward walk through what was entered. A classic script, so that file:// works.
-'use strict';
+// forward walk through what was entered. It is linked into quorlin.js ahead of Emscripten's
+// glue (--pre-js), so that the page waits for one script, not two: the glue then takes Module
+// as defined here. A classic script, so that file:// works; not strict, as the glue's
+// minifier keeps no 'use strict' inside it.
 
 var Module = {
   instantiateWasm: function (imports, receive) {
@@ -57,9 +59,10 @@ var quorlinPage = (function () {
   // The list's scroll position and height as last seen, kept here so that an update never
   // waits for a layout to read them.
   var listTop = 0, listHeight = 224;
-  // Whether the list is in sight or near it (an IntersectionObserver says so): out of it, an
-  // update leaves the rows alone and hides them, and they are drawn when the list comes near.
-  var listNear = true;
+  // Whether the list is in sight or near it (an IntersectionObserver says so), or the page is
+  // being printed: otherwise an update leaves the rows alone and hides them, and they are drawn
+  // when the list comes near.
+  var listInSight = true, printing = false;
   var rowPool = [];
   var historyTimer = 0;
 
@@ -205,8 +208,9 @@ var quorlinPage = (function () {
     var rows = el('list-rows');
     if (listCount === 0) return;
     // Rows of an earlier network are never shown, nor read out: out of sight they are hidden.
-    setHidden(rows, !listNear);
-    if (!listNear) return;
+    var near = listInSight || printing;
+    setHidden(rows, !near);
+    if (!near) return;
     setStyle(el('list-spacer'), 'height', listCount * ROW + 'px');
     var first = Math.max(0, Math.floor(listTop / ROW) - 3);
     var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 6);
@@ -332,14 +336,15 @@ var quorlinPage = (function () {
     }, { passive: true });
     if (window.IntersectionObserver) {
       new IntersectionObserver(function (entries) {
-        listNear = entries[entries.length - 1].isIntersecting;
+        listInSight = entries[entries.length - 1].isIntersecting;
         drawRows();
       }, { rootMargin: '50% 0px' }).observe(el('list'));
       // A printed page shows the list as it stands in the window, rows and all.
       window.addEventListener('beforeprint', function () {
-        listNear = true;
+        printing = true;
         drawRows();
       });
+      window.addEventListener('afterprint', function () { printing = false; });
     }
     if (window.ResizeObserver) {
       new ResizeObserver(function (entries) {

@@ -135,7 +135,7 @@ return exports.Netmask4Impl; })();` });
   let total = 0, zipped = 0;
   // Every file the ZIP ships for the page: a served page reads quorlin.wasm, a page from
   // file:// quorlin.wasm.js instead, but both are shipped.
-  for (const file of ['index.html', 'page.js', 'page.css', 'quorlin.js', 'quorlin.wasm',
+  for (const file of ['index.html', 'page.css', 'quorlin.js', 'quorlin.wasm',
     'quorlin.wasm.js']) {
     const bytes = readFileSync(join(webDir, file));
     const gz = gzipSync(bytes, { level: 9 }).length;
