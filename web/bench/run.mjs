@@ -9,7 +9,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launch, openPage, servePage, watchedPage, webDir } from '../tests/support.mjs';
+import { launch, openPage, servePage, twoFrames, watchedPage, webDir } from '../tests/support.mjs';
 
 const require = createRequire(import.meta.url);
 const netmaskSource = readFileSync(require.resolve('netmask/dist/netmask4.js'), 'utf8');
@@ -54,8 +54,7 @@ try {
   // are laid out as they would be then, and the parts out of view are not.
   const updateFigures = async (page) => {
     await openPage(page, `${server.url}#a=192.168.1.1%2F24`);
-    await page.evaluate(() => new Promise((done) =>
-      requestAnimationFrame(() => requestAnimationFrame(done))));
+    await twoFrames(page);
     return page.evaluate(() => {
       const field = document.getElementById('address');
       const round = (forceLayout) => {

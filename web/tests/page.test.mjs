@@ -11,7 +11,8 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  fileUrl, launch, nativeOutput, openPage, servePage, shotDir, shownReport, watchedPage, webDir,
+  fileUrl, launch, nativeOutput, openPage, servePage, shotDir, shownReport, twoFrames, watchedPage,
+  webDir,
 } from './support.mjs';
 
 // Every layout (each prefix length, masks, an address alone, /31 and /32, binary) and every
@@ -57,6 +58,13 @@ async function freshPage(url = server.url) {
   const page = await watchedPage(context, problems);
   await openPage(page, url);
   return page;
+}
+
+// Scrolls the address list into view, as a person would, and waits until it has drawn its rows
+// (it draws them only near sight).
+async function scrollToList(page) {
+  await page.getByRole('list', { name: 'Address list' }).scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
 }
 
 async function enter(page, argument, binary) {
@@ -212,8 +220,7 @@ describe('the address list', () => {
       await enter(page, argument, false);
       assert.match(await page.locator('#list-count').textContent(),
         new RegExp(`^${count.toLocaleString('en')} addresses`));
-      await page.getByRole('list', { name: 'Address list' }).scrollIntoViewIfNeeded();
-      await page.waitForFunction(() => document.querySelector('#list .row:not([hidden])'));
+      await scrollToList(page);
       let rows = await listRows(page);
       assert.equal(rows[0], `1${first}`);
       assert.ok(rows.length < 40, `${rows.length} rows in the page`);
@@ -235,18 +242,15 @@ describe('the address list', () => {
       const firstRow = () => page.evaluate(() =>
         document.querySelector('#list .row:not([hidden])')?.textContent);
       await enter(page, '192.168.1.1/24', false);
-      await list.scrollIntoViewIfNeeded();
-      await page.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
+      await scrollToList(page);
       assert.equal(await firstRow(), '1192.168.1.1');
       // Far from sight again, the next network leaves the rows hidden, not stale.
       await page.evaluate(() => window.scrollTo(0, 0));
-      await page.evaluate(() => new Promise((done) =>
-        requestAnimationFrame(() => requestAnimationFrame(done))));
+      await twoFrames(page);
       await enter(page, '10.20.30.40/16', false);
       assert.equal(await list.getByRole('listitem').count(), 0);
       assert.match(await page.locator('#list-count').textContent(), /^65,535 addresses/);
-      await list.scrollIntoViewIfNeeded();
-      await page.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
+      await scrollToList(page);
       assert.equal(await firstRow(), '110.20.0.1');
       assert.equal(await list.getByRole('listitem').first().getAttribute('aria-setsize'),
         '65535');
@@ -256,8 +260,7 @@ describe('the address list', () => {
   test('a printed page shows the rows of a list out of sight', async () => {
     const page = await freshPage(`${server.url}#a=10.0.0.1%2F24`);
     await page.setViewportSize({ width: 900, height: 300 });
-    await page.evaluate(() => new Promise((done) =>
-      requestAnimationFrame(() => requestAnimationFrame(done))));
+    await twoFrames(page);
     await page.pdf({ path: join(shotDir, 'printed.pdf') });
     assert.equal(await page.getByRole('list', { name: 'Address list' }).getByRole('listitem')
       .first().textContent(), '110.0.0.1');
@@ -350,9 +353,7 @@ describe('use', () => {
     await openPage(small, `${server.url}#a=192.168.1.1%2F24&b=1`);
     const overflow = await small.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(overflow <= 320, `the page is ${overflow} px wide at 320 px`);
-    // The list draws its rows once it is near sight, as it is when someone scrolls to it.
-    await small.getByRole('list', { name: 'Address list' }).scrollIntoViewIfNeeded();
-    await small.waitForFunction(() => document.querySelector('#list-rows:not([hidden])'));
+    await scrollToList(small);
     await small.screenshot({ path: join(shotDir, 'narrow-dark.png'), fullPage: true });
     await narrow.close();
   });

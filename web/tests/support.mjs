@@ -88,6 +88,13 @@ export async function openPage(page, url) {
   await page.waitForSelector('html[data-ready="1"]');
 }
 
+// Waits until the page has drawn two frames, so that what follows sees the page as laid out
+// and with its observers' news delivered, as after a person's pause.
+export function twoFrames(page) {
+  return page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
 // The report as the page shows it, its lines joined again with CR LF, as bytes.
 export async function shownReport(page) {
   const text = await page.getByRole('region', { name: 'Report' }).textContent();
