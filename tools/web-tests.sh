@@ -38,7 +38,8 @@ fi
 
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF \
   -DQUORLIN_INSTALL=OFF
-cmake --build "$build" -j2 --target quorlin_web quorlin_web_package
+# Everything an Emscripten build makes (the page, and the program for node), and the ZIP.
+cmake --build "$build" -j2 --target all quorlin_web_package
 
 ctest --test-dir "$build" -L web --output-on-failure
 echo "web-tests.sh: the page is $build/web/index.html; screenshots in $build/web/screenshots/"
