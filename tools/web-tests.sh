@@ -21,12 +21,6 @@ build=$(realpath -m "${build:-$root/build-web}")
 
 "$root/tools/install-deps.sh" build web
 
-# Emscripten's tools run on node and need Debian's acorn, which a node from elsewhere does not
-# look for.
-if [ -d /usr/share/nodejs ]; then
-  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-fi
-
 (cd "$root/web" && npm ci --no-audit --no-fund)
 
 if [ -z "${QUORLIN_BINARY:-}" ]; then
@@ -42,7 +36,8 @@ emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORL
 cmake --build "$build" -j2 --target all quorlin_web_package
 
 ctest --test-dir "$build" -L web --output-on-failure
-echo "web-tests.sh: the page is $build/web/index.html; screenshots in $build/web/screenshots/"
+echo "web-tests.sh: the page is $build/web/index.html, zipped in" \
+  "$(ls "$build"/web/quorlin-*-web.zip); screenshots in $build/web/screenshots/"
 
 if [ $bench -eq 1 ]; then
   QUORLIN_WEB_DIR=$build/web node "$root/web/bench/run.mjs"
