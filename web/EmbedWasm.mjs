@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writes quorlin.wasm as a classic script, quorlin.wasm.js, that sets `quorlinWasm` to the
-// module's bytes in base64: a page opened from file:// may run scripts but may not fetch, so
-// it takes the module from there. Served pages fetch quorlin.wasm itself.
+// module's bytes in base64: the page takes the module from there, which a page opened from
+// file:// can (it may run scripts but may not fetch), and compiles it on the spot.
 //   node EmbedWasm.mjs <quorlin.wasm> <quorlin.wasm.js>
 import { readFileSync, writeFileSync } from 'node:fs';
 

@@ -3,15 +3,30 @@
 // the facts, the bits and the address list of its network as the binding reads them from the
 // calculator. The input lives in the URL fragment (#a=<argument>&b=1), so that back and
 // forward walk through what was entered. It is linked into quorlin.js ahead of Emscripten's
-// glue (--pre-js), so that the page waits for one script, not two: the glue then takes Module
+// glue (--pre-js), so that the two come in one script: the glue then takes Module
 // as defined here. A classic script, so that file:// works; not strict, as the glue's
 // minifier keeps no 'use strict' inside it.
 
 var Module = {
+  // The module as index.html compiled it: instantiated at once, so that the first report is in
+  // the page before its first layout; else (a module still compiling, or an instance the
+  // browser makes only in the background) when it is ready.
   instantiateWasm: function (imports, receive) {
-    window.quorlinModule.then(function (module) {
-      return WebAssembly.instantiate(module, imports).then(function (instance) {
-        receive(instance, module);
+    var compiled = window.quorlinModule, instance = null;
+    if (compiled instanceof WebAssembly.Module) {
+      try {
+        instance = new WebAssembly.Instance(compiled, imports);
+      } catch (e) {
+        instance = null;
+      }
+    }
+    if (instance) {
+      receive(instance, compiled);
+      return {};
+    }
+    Promise.resolve(compiled).then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (made) {
+        receive(made, module);
       });
     }).catch(function (e) { quorlinPage.failed(e); });
     return {};

@@ -132,10 +132,8 @@ return exports.Netmask4Impl; })();` });
   await page.close();
 
   let total = 0, zipped = 0;
-  // Every file the ZIP ships for the page: a served page reads quorlin.wasm, a page from
-  // file:// quorlin.wasm.js instead, but both are shipped.
-  for (const file of ['index.html', 'page.css', 'quorlin.js', 'quorlin.wasm',
-    'quorlin.wasm.js']) {
+  // Every file the ZIP ships for the page, all of which the page reads.
+  for (const file of ['index.html', 'page.css', 'quorlin.js', 'quorlin.wasm.js']) {
     const bytes = readFileSync(join(webDir, file));
     const gz = gzipSync(bytes, { level: 9 }).length;
     total += statSync(join(webDir, file)).size;
@@ -143,8 +141,6 @@ return exports.Netmask4Impl; })();` });
     row(`weight of ${file}`,
       `${(bytes.length / 1024).toFixed(1)} KB`, `gzip ${(gz / 1024).toFixed(1)} KB`);
   }
-  const embedded = statSync(join(webDir, 'quorlin.wasm.js')).size;
-  row('weight a served page reads', `${((total - embedded) / 1024).toFixed(1)} KB`, '');
   row('weight of the page in all', `${(total / 1024).toFixed(1)} KB`, '< 300 KB', total < 300 * 1024);
   row('weight of the page gzipped', `${(zipped / 1024).toFixed(1)} KB`, '< 120 KB', zipped < 120 * 1024);
 } finally {

@@ -4,7 +4,7 @@
 // and screenshots of its looks. Any page error, console error or outside request fails.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -129,10 +129,8 @@ describe('the report', () => {
 });
 
 describe('loading', () => {
-  // The module's files a page reads, by where the page comes from: a served page compiles
-  // quorlin.wasm, read once (the script takes the preload's response), and a page from file://
-  // (which may not fetch) takes quorlin.wasm.js; the preload reads quorlin.wasm there too,
-  // unused.
+  // The page's own scripts that a page reads: quorlin.js, and the module in quorlin.wasm.js,
+  // whether the page is served or comes from file:// (which may not fetch); never quorlin.wasm.
   async function loaded(url, prepare) {
     const page = await watchedPage(context, problems);
     const read = [];
@@ -141,19 +139,40 @@ describe('loading', () => {
     await openPage(page, `${url}#a=10.9.8.7%2F20`);
     assert.deepEqual(await shownReport(page), nativeOutput(['10.9.8.7/20']));
     await page.close();
-    return read.filter((name) => name.startsWith('quorlin.wasm'));
+    return read.filter((name) => name.startsWith('quorlin')).sort();
   }
 
-  test('a served page compiles quorlin.wasm; from file:// it reads quorlin.wasm.js', async () => {
-    assert.deepEqual(await loaded(server.url), ['quorlin.wasm']);
-    assert.deepEqual((await loaded(fileUrl)).sort(), ['quorlin.wasm', 'quorlin.wasm.js']);
+  test('a served page and one from file:// take the module from quorlin.wasm.js', async () => {
+    assert.deepEqual(await loaded(server.url), ['quorlin.js', 'quorlin.wasm.js']);
+    assert.deepEqual(await loaded(fileUrl), ['quorlin.js', 'quorlin.wasm.js']);
   });
 
-  test('a server that does not call .wasm application/wasm still serves the page', async () => {
-    const bytes = readFileSync(join(webDir, 'quorlin.wasm'));
-    const read = await loaded(server.url, (page) => page.route('**/quorlin.wasm', (route) =>
-      route.fulfill({ body: bytes, contentType: 'application/octet-stream' })));
-    assert.ok(read.length >= 1 && read.every((name) => name === 'quorlin.wasm'), String(read));
+  test('a browser without Uint8Array.fromBase64 decodes the module with atob', async () => {
+    assert.deepEqual(await loaded(server.url, (page) => page.addInitScript(() => {
+      delete Uint8Array.fromBase64;
+    })), ['quorlin.js', 'quorlin.wasm.js']);
+  });
+
+  test('a module that is missing or broken is reported in place of the report', async () => {
+    for (const [what, answer, expected] of [
+      ['missing', { status: 404, body: 'not here' },
+        /^The page could not load quorlin: .*quorlin\.wasm\.js did not load/],
+      ['no module', { contentType: 'text/javascript', body: "var quorlinWasm = 'AGFzbQ==';" },
+        /^The page could not load quorlin: CompileError/],
+      ['no base64', { contentType: 'text/javascript', body: "var quorlinWasm = '%%';" },
+        /^The page could not load quorlin: \w*Error/],
+    ]) {
+      const seen = [];
+      const page = await watchedPage(context, seen);
+      await page.route('**/quorlin.wasm.js', (route) => route.fulfill(answer));
+      await openPage(page, `${server.url}#a=10.9.8.7%2F20`);
+      const report = page.getByRole('region', { name: 'Report' });
+      assert.match(await report.textContent(), expected, what);
+      assert.ok(await report.evaluate((e) => e.classList.contains('error')), what);
+      // Nothing but the browser's own note of the missing file.
+      assert.deepEqual(seen.filter((p) => !/404/.test(p)), [], what);
+      await page.close();
+    }
   });
 
   test('the ZIP holds all the page needs: unpacked, it works from file://', async () => {
@@ -163,8 +182,8 @@ describe('loading', () => {
     try {
       const unzip = spawnSync('cmake', ['-E', 'tar', 'xf', join(webDir, zip)], { cwd: unpacked });
       assert.equal(unzip.status, 0, String(unzip.stderr));
-      assert.deepEqual((await loaded(pathToFileURL(join(unpacked, 'index.html')).href)).sort(),
-        ['quorlin.wasm', 'quorlin.wasm.js']);
+      assert.deepEqual(await loaded(pathToFileURL(join(unpacked, 'index.html')).href),
+        ['quorlin.js', 'quorlin.wasm.js']);
     } finally {
       rmSync(unpacked, { recursive: true, force: true });
     }
