@@ -17,7 +17,7 @@ var Module = {
       try {
         instance = new WebAssembly.Instance(compiled, imports);
       } catch (e) {
-        instance = null;
+        // Made in the background below, or its failure reported there.
       }
     }
     if (instance) {

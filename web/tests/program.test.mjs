@@ -3,19 +3,18 @@
 // (<build>/quorlin.js, run by node): its standard output and exit status against the native
 // program's.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { nativeProgram, webDir } from './support.mjs';
+import { nativeProgram, runProgram, webDir } from './support.mjs';
 
 const wasmProgram = join(webDir, '..', 'quorlin.js');
 
+// The status and the output in hex, so that a difference shows byte by byte.
 const run = (command, args) => {
-  const done = spawnSync(command, args, { input: '', maxBuffer: 1 << 26 });
-  if (done.error) throw done.error;
-  return { status: done.status, stdout: done.stdout.toString('hex') };
+  const { status, stdout } = runProgram(command, args);
+  return { status, stdout: stdout.toString('hex') };
 };
 
 test('the program under node prints what the native program prints', () => {

@@ -18,14 +18,19 @@ export const shotDir = join(webDir, 'screenshots');
 if (!existsSync(join(webDir, 'index.html')) || !existsSync(join(webDir, 'quorlin.js'))) {
   throw new Error(`no built page in ${webDir}: set QUORLIN_WEB_DIR to <web build>/web`);
 }
+// Runs Command with Args and no input; returns its exit status and standard output (bytes).
+export function runProgram(command, args) {
+  const run = spawnSync(command, args, { input: '', maxBuffer: 1 << 26 });
+  if (run.error) throw run.error;
+  return { status: run.status, stdout: run.stdout };
+}
+
 // What `quorlin <args...>` writes on standard output, as bytes.
 export function nativeOutput(args) {
   if (!existsSync(nativeProgram)) {
     throw new Error('set QUORLIN_BINARY to the native quorlin program to compare with');
   }
-  const run = spawnSync(nativeProgram, args, { input: '', maxBuffer: 1 << 26 });
-  if (run.error) throw run.error;
-  return run.stdout;
+  return runProgram(nativeProgram, args).stdout;
 }
 
 const types = {
