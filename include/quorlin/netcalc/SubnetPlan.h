@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// TSubnetPlan: one base network divided into subnets, a design of any size. The subnets are
+// kept in address order and always tile the base exactly: every address of the base lies in
+// exactly one of them. Memory follows the design's shape, never its count of subnets: a
+// region of equal subnets (what SplitAll makes) costs a few numbers, so 0.0.0.0/0 split into
+// /32s (2^32 subnets) takes constant memory. Find, operator[], IndexOf, Split and Join take
+// time bounded by the depth of the shape (at most 32 levels), whatever the count.
+//
+// The text form (ToText, FromText) holds the shape only, base included, in URL-safe
+// characters: a /16 with a few hundred hand-made splits takes well under 2 KB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <quorlin/netcalc/IpRange.h>
+#include <quorlin/rtl/Export.h>
+
+namespace quorlin {
+
+class QUORLIN_API TSubnetPlan {
+ public:
+  // The most runs a plan made from text may hold (FromText refuses more); a run is a region
+  // of equal subnets, a single subnet included.
+  static constexpr uint64_t kMaxRuns = 1'000'000;
+
+  // The subnets in address order; values, not references. An iterator is valid until the
+  // plan changes.
+  class QUORLIN_API const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TIpNetwork;
+    using difference_type = std::ptrdiff_t;
+    using reference = TIpNetwork;
+    using pointer = void;
+
+    const_iterator() noexcept = default;
+    TIpNetwork operator*() const noexcept;
+    const_iterator& operator++() noexcept;
+    const_iterator operator++(int) noexcept {
+      const_iterator Old = *this;
+      ++*this;
+      return Old;
+    }
+    // The position of the subnet in the plan.
+    uint64_t Index() const noexcept { return FIndex; }
+    friend bool operator==(const const_iterator& A, const const_iterator& B) noexcept {
+      return A.FIndex == B.FIndex;
+    }
+
+   private:
+    friend class TSubnetPlan;
+    const TSubnetPlan* FPlan = nullptr;
+    uint64_t FIndex = 0;
+    TIpNetwork FCurrent;
+  };
+  using iterator = const_iterator;
+
+  // The plan of one subnet, the base: the network of Base.Address with length Base.Length
+  // (host bits dropped: 10.0.0.1/16 is 10.0.0.0/16). Raises EIdException "Prefix length out
+  // of bounds (%d): must lie in 0..32" for a length above 32.
+  explicit TSubnetPlan(TIpNetwork Base);
+  TSubnetPlan(const TSubnetPlan& Other);
+  TSubnetPlan& operator=(const TSubnetPlan& Other);
+  TSubnetPlan(TSubnetPlan&& Other) noexcept;
+  TSubnetPlan& operator=(TSubnetPlan&& Other) noexcept;
+  ~TSubnetPlan();
+
+  TIpNetwork GetBase() const noexcept;
+  // The number of subnets: 1 for a new plan, 2^32 for a /0 split into /32s.
+  uint64_t size() const noexcept;
+  // Subnet Index in address order. REQUIRES: Index < size().
+  TIpNetwork operator[](uint64_t Index) const noexcept;
+  // The index of the subnet that holds Address, size() when it lies outside the base.
+  uint64_t Find(uint32_t Address) const noexcept;
+  // The index of Subnet when it is one of the plan's subnets, size() otherwise.
+  uint64_t IndexOf(TIpNetwork Subnet) const noexcept;
+  // The longest prefix length among the subnets (the smallest subnet's).
+  uint32_t GetLongestLength() const noexcept;
+  // The number of runs of equal subnets the plan holds: what its memory follows.
+  uint64_t GetRunCount() const noexcept;
+
+  // Subnet becomes its two halves. Raises EIdException for a /32 and for a network that is
+  // not one of the plan's subnets; the plan is then unchanged.
+  void Split(TIpNetwork Subnet);
+  // Every subnet inside Network becomes the one subnet Network; joining a network that is
+  // already one subnet changes nothing. Raises EIdException when Network has host bits set,
+  // reaches outside the base, or lies strictly inside one subnet; the plan is then unchanged.
+  void Join(TIpNetwork Network);
+  // Every subnet shorter than /Length becomes its subnets of that length; longer ones stay.
+  // Raises EIdException for a Length shorter than the base's or above 32.
+  void SplitAll(uint32_t Length);
+
+  const_iterator begin() const noexcept { return IteratorAt(0); }
+  const_iterator end() const noexcept { return IteratorAt(size()); }
+  // An iterator at subnet Index (end() for Index >= size()): reading subnets i to j costs
+  // one lookup and then a step each, without touching the others.
+  const_iterator IteratorAt(uint64_t Index) const noexcept;
+
+  // The shape as URL-safe text (letters, digits, '-', '_', '.' and '~'), base included.
+  std::string ToText() const;
+  // The plan that ToText wrote. Raises EIdException with a clear message for any text that
+  // is not such a form, or whose plan would hold more than kMaxRuns runs.
+  static TSubnetPlan FromText(std::string_view Text);
+
+  friend QUORLIN_API bool operator==(const TSubnetPlan& A, const TSubnetPlan& B) noexcept;
+
+ private:
+  struct TShape;
+  std::unique_ptr<TShape> FShape;
+};
+
+}  // namespace quorlin
