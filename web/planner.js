@@ -351,6 +351,8 @@ var quorlinPlanner = (function () {
       setNote(r.key, r.note.value, v.colour);
       quorlinPage.remember();
     });
+    // A note left is a step of its own, before whatever comes next (a new network, say).
+    r.note.addEventListener('change', function () { quorlinPage.remember({ now: true }); });
     r.colour.addEventListener('change', function () {
       setNote(r.key, noteOf(r.key).note, r.colour.value);
       showColour(r, r.colour.value);

@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: MIT
+// The planner in Chromium, by the accessible names people and screen readers use: splits and
+// joins, the bulk split, find, a subnet's report against the native program, notes and
+// colours through splits and joins, the link in a fresh tab and history, the JSON of the other
+// planner both ways (hostile files and notes included), the CSV, the reserve modes, keyboard
+// use, axe-core at three widths in light and dark, and screenshots. Any page error, console
+// error or request outside the page's own files fails.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  launch, nativeOutput, openPage, servePage, shotDir, shownReport, twoFrames, watchedPage,
+} from './support.mjs';
+
+const require = createRequire(import.meta.url);
+const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+let browser, server, context;
+const problems = [];
+
+before(async () => {
+  browser = await launch();
+  server = await servePage();
+  context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'],
+    { origin: new URL(server.url).origin });
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await server?.close();
+  assert.deepEqual(problems.filter((p) => !/^request outside the page: blob:http:\/\/127\.0\.0\.1/
+    .test(p)), [], 'the page raised errors or made outside requests');
+});
+
+async function planFor(hash, ctx = context) {
+  const page = await watchedPage(ctx, problems);
+  await openPage(page, `${server.url}#${hash}`);
+  await page.getByRole('table', { name: 'Plan' }).waitFor();
+  return page;
+}
+
+const button = (page, name) => page.getByRole('button', { name, exact: true });
+const row = (page, subnet) => page.getByRole('row', { name: subnet, exact: true });
+const alertText = (page) => page.getByRole('alert').textContent();
+
+// The rows in the page, each as [subnet, addresses, usable, hosts, note].
+function shownRows(page) {
+  return page.getByRole('table', { name: 'Plan' }).getByRole('row').evaluateAll((rows) => rows
+    .filter((r) => r.getAttribute('aria-rowindex') !== '1')
+    .map((r) => {
+      const cells = [...r.querySelectorAll('[role=cell]')];
+      return [r.getAttribute('aria-label'), cells[1].textContent, cells[2].textContent,
+        cells[3].textContent, cells[4].querySelector('input').value];
+    }));
+}
+const subnetsShown = async (page) => (await shownRows(page)).map((r) => r[0]);
+const rowCount = (page) => page.getByRole('table', { name: 'Plan' }).getAttribute('aria-rowcount');
+
+async function downloaded(page, click) {
+  const [download] = await Promise.all([page.waitForEvent('download'), click()]);
+  return { name: download.suggestedFilename(), text: readFileSync(await download.path(), 'utf8') };
+}
+
+describe('splits and joins', () => {
+  test('down to /32 and back up; no Split at /32, no Join at the base', async () => {
+    const page = await planFor('a=192.168.1.0%2F29');
+    assert.deepEqual(await shownRows(page),
+      [['192.168.1.0/29', '192.168.1.0 – 192.168.1.7', '192.168.1.1 – 192.168.1.6', '6', '']]);
+    assert.equal(await button(page, 'Join 192.168.1.0/28').count(), 0);
+    for (const subnet of ['192.168.1.0/29', '192.168.1.0/30', '192.168.1.0/31']) {
+      await button(page, `Split ${subnet}`).click();
+    }
+    assert.deepEqual(await shownRows(page), [
+      ['192.168.1.0/32', '192.168.1.0', '192.168.1.0', '1', ''],
+      ['192.168.1.1/32', '192.168.1.1', '192.168.1.1', '1', ''],
+      ['192.168.1.2/31', '192.168.1.2 – 192.168.1.3', '192.168.1.2 – 192.168.1.3', '2', ''],
+      ['192.168.1.4/30', '192.168.1.4 – 192.168.1.7', '192.168.1.5 – 192.168.1.6', '2', ''],
+    ]);
+    assert.equal(await rowCount(page), '5');
+    assert.equal(await button(page, 'Split 192.168.1.1/32').count(), 0);
+    // Join names the network the join makes: the row's subnet one bit shorter.
+    await button(page, 'Join 192.168.1.0/31').first().click();
+    assert.deepEqual(await subnetsShown(page), ['192.168.1.0/31', '192.168.1.2/31', '192.168.1.4/30']);
+    // Joining the /30's parent takes every subnet inside it.
+    await row(page, '192.168.1.4/30').getByRole('button', { name: 'Join 192.168.1.0/29' }).click();
+    assert.deepEqual(await subnetsShown(page), ['192.168.1.0/29']);
+    assert.equal(await rowCount(page), '2');
+    await page.close();
+  });
+
+  test('Split all: a /8 into 65,536 /24s, drawn only near sight', async () => {
+    const page = await planFor('a=10.0.0.0%2F8');
+    await page.getByLabel('Split every subnet to').fill('/24');
+    await button(page, 'Split all').click();
+    assert.equal(await rowCount(page), '65537');
+    const shown = await subnetsShown(page);
+    assert.equal(shown[0], '10.0.0.0/24');
+    assert.ok(shown.length < 40, `${shown.length} rows in the page`);
+    // Refusals name the reach and leave the plan.
+    for (const [typed, said] of [['/7', /from \/8 to \/32/], ['x', /such as \/24/],
+      ['33', /out of reach/]]) {
+      await page.getByLabel('Split every subnet to').fill(typed);
+      await button(page, 'Split all').click();
+      assert.match(await alertText(page), said, typed);
+      assert.equal(await rowCount(page), '65537');
+    }
+    // Scrolled to the end, the last subnet is there.
+    await page.locator('#plan-scroll').evaluate((s) => { s.scrollTop = s.scrollHeight; });
+    await page.waitForFunction(() => document.querySelector('[role=row][aria-label="10.255.255.0/24"]'));
+    assert.equal(await row(page, '10.255.255.0/24').getAttribute('aria-rowindex'), '65537');
+    await page.close();
+  });
+
+  test('16,777,216 subnets scroll as 16 do: find reaches the last', async () => {
+    const page = await planFor('a=10.0.0.0%2F8');
+    await page.getByLabel('Split every subnet to').fill('32');
+    await page.getByLabel('Split every subnet to').press('Enter');
+    assert.equal(await rowCount(page), '16777217');
+    assert.ok((await subnetsShown(page)).length < 40);
+    await page.getByLabel('Find address').fill('10.255.255.255');
+    await page.getByLabel('Find address').press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      '10.255.255.255/32');
+    await page.close();
+  });
+});
+
+describe('find', () => {
+  test('Enter moves the focus to the row of the subnet that holds the address', async () => {
+    const page = await planFor('a=172.16.0.0%2F12');
+    await page.getByLabel('Split every subnet to').fill('20');
+    await button(page, 'Split all').click();
+    const find = page.getByLabel('Find address');
+    await find.fill('172.31.200.7');
+    await find.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      '172.31.192.0/20');
+    assert.ok(await row(page, '172.31.192.0/20').isVisible());
+    for (const [typed, said] of [['10.0.0.1', /10\.0\.0\.1 lies outside 172\.16\.0\.0\/12/],
+      ['300.1.1.1', /does not translate into a valid IP/], ['', /Type an address/]]) {
+      await find.fill(typed);
+      await find.press('Enter');
+      assert.match(await alertText(page), said, typed);
+    }
+    await page.close();
+  });
+});
+
+describe('reports', () => {
+  test('a subnet\'s report is the program\'s, byte for byte, and says which subnet', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await button(page, 'Split 10.0.0.0/16').click();
+    await button(page, 'Report 10.0.128.0/17').click();
+    assert.deepEqual(await shownReport(page), nativeOutput(['10.0.128.0/17']));
+    await page.getByText('Report of 10.0.128.0/17').first().waitFor();
+    await page.getByLabel('Binary layout').check();
+    await button(page, 'Report 10.0.0.0/17').click();
+    assert.deepEqual(await shownReport(page), nativeOutput(['10.0.0.0/17', '-b']));
+    assert.deepEqual(await subnetsShown(page), ['10.0.0.0/17', '10.0.128.0/17'], 'plan unchanged');
+    await page.close();
+  });
+});
+
+describe('notes and colours', () => {
+  test('a split copies them to both halves; a join keeps only what all had', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await page.getByLabel('Note 10.0.0.0/16', { exact: true }).fill('campus');
+    await page.getByLabel('Colour 10.0.0.0/16').selectOption({ label: 'Green' });
+    await button(page, 'Split 10.0.0.0/16').click();
+    await button(page, 'Split 10.0.128.0/17').click();
+    assert.deepEqual((await shownRows(page)).map((r) => r[4]), ['campus', 'campus', 'campus']);
+    assert.equal(await page.getByLabel('Colour 10.0.192.0/18').inputValue(), '#caffbf');
+    await page.getByLabel('Note 10.0.192.0/18').fill('lab');
+    await row(page, '10.0.128.0/18').getByRole('button', { name: 'Join 10.0.128.0/17' }).click();
+    // Notes differed: none; colours agreed: kept.
+    assert.equal(await page.getByLabel('Note 10.0.128.0/17').inputValue(), '');
+    assert.equal(await page.getByLabel('Colour 10.0.128.0/17').inputValue(), '#caffbf');
+    await page.getByLabel('Note 10.0.128.0/17').fill('campus');
+    await row(page, '10.0.0.0/17').getByRole('button', { name: 'Join 10.0.0.0/16' }).click();
+    assert.equal(await page.getByLabel('Note 10.0.0.0/16').inputValue(), 'campus');
+    await page.close();
+  });
+
+  test('Split all copies a note to every part', async () => {
+    const page = await planFor('a=10.0.0.0%2F22');
+    await page.getByLabel('Note 10.0.0.0/22').fill('dmz');
+    await page.getByLabel('Split every subnet to').fill('24');
+    await button(page, 'Split all').click();
+    assert.deepEqual((await shownRows(page)).map((r) => r[4]), ['dmz', 'dmz', 'dmz', 'dmz']);
+    await page.close();
+  });
+});
+
+describe('the link and history', () => {
+  test('opens the same design in a fresh tab; a /8 in /24s links in under 2,000 characters',
+    async () => {
+      const page = await planFor('a=10.0.0.0%2F8');
+      await page.getByLabel('Split every subnet to').fill('24');
+      await button(page, 'Split all').click();
+      await page.getByLabel('Reserved addresses').selectOption({ label: 'Azure' });
+      await page.getByLabel('Note 10.0.1.0/24').fill('web & <db>, "ü"');
+      await page.getByLabel('Colour 10.0.2.0/24').selectOption({ label: 'Cyan' });
+      await button(page, 'Split 10.0.3.0/24').click();
+      await button(page, 'Copy link').click();
+      await page.getByText('Link copied.').waitFor();
+      await page.waitForFunction(() => /n=/.test(location.hash));
+      const link = await page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(link, await page.evaluate(() => location.href));
+      assert.ok(link.length < 2000, `${link.length} characters`);
+      const rows = await shownRows(page);
+      const fresh = await context.newPage();
+      fresh.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+      await openPage(fresh, link);
+      await fresh.getByRole('table', { name: 'Plan' }).waitFor();
+      assert.deepEqual(await shownRows(fresh), rows);
+      assert.equal(await rowCount(fresh), '65538');
+      assert.equal(await fresh.getByLabel('Reserved addresses').inputValue(), '2');
+      assert.equal(await fresh.getByLabel('Colour 10.0.2.0/24').inputValue(), '#9bf6ff');
+      await fresh.close();
+      await page.close();
+    });
+
+  test('a new network starts a new plan; Back brings the design back', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await button(page, 'Split 10.0.0.0/16').click();
+    await page.getByLabel('Note 10.0.0.0/17').fill('kept');
+    await page.getByLabel('Address', { exact: true }).fill('192.168.0.0/24');
+    await page.waitForFunction(() => location.hash === '#a=192.168.0.0%2F24');
+    assert.deepEqual(await subnetsShown(page), ['192.168.0.0/24']);
+    await page.goBack();
+    await page.waitForFunction(() => document.getElementById('address').value === '10.0.0.0/16');
+    await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 2);
+    assert.deepEqual((await shownRows(page)).map((r) => [r[0], r[4]]),
+      [['10.0.0.0/17', 'kept'], ['10.0.128.0/17', '']]);
+    await page.goBack();
+    await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 2 &&
+      document.querySelector('#plan-rows input').value === '');
+    await page.goBack();
+    await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 1);
+    await page.goForward();
+    await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 2);
+    await page.close();
+  });
+
+  test('a link whose plan or mode does not fit is refused with a message', async () => {
+    for (const [hash, said] of [
+      ['a=10.0.0.0%2F16&p=garbage', /link's plan was not taken/],
+      ['a=10.0.0.0%2F30&m=aws', /link's mode was not taken/],
+    ]) {
+      const page = await planFor(hash);
+      assert.match(await alertText(page), said, hash);
+      assert.equal(await rowCount(page), '2');
+      await page.close();
+    }
+  });
+});
+
+// The other planner's own shape: a mode, the subnets nested by splits, notes and colours.
+const theirs = {
+  config_version: '2', operating_mode: 'AWS', base_network: '10.0.0.0/16',
+  subnets: { '10.0.0.0/16': {
+    '10.0.0.0/17': { _note: 'web', _color: '#9bf6ff' },
+    '10.0.128.0/17': { '10.0.128.0/18': {}, '10.0.192.0/18': { _note: 'db, "main"', _color: '#FFADAD' } },
+  } },
+};
+
+describe('JSON and CSV', () => {
+  test('a file in the other planner\'s shape comes in; the export gives it back', async () => {
+    const page = await planFor('a=192.168.1.1%2F24');
+    await page.getByLabel('Plan as JSON').fill(JSON.stringify(theirs));
+    await button(page, 'Import JSON').click();
+    await page.waitForFunction(() => document.getElementById('address').value === '10.0.0.0/16');
+    assert.deepEqual(await shownReport(page), nativeOutput(['10.0.0.0/16']));
+    assert.deepEqual(await shownRows(page), [
+      ['10.0.0.0/17', '10.0.0.0 – 10.0.127.255', '10.0.0.4 – 10.0.127.254', '32,763', 'web'],
+      ['10.0.128.0/18', '10.0.128.0 – 10.0.191.255', '10.0.128.4 – 10.0.191.254', '16,379', ''],
+      ['10.0.192.0/18', '10.0.192.0 – 10.0.255.255', '10.0.192.4 – 10.0.255.254', '16,379',
+        'db, "main"'],
+    ]);
+    assert.equal(await page.getByLabel('Reserved addresses').inputValue(), '1');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    assert.equal(json.name, 'plan-10-0-0-0-16.json');
+    const expected = structuredClone(theirs);
+    expected.subnets['10.0.0.0/16']['10.0.128.0/17']['10.0.192.0/18']._color = '#ffadad';
+    assert.deepEqual(JSON.parse(json.text), expected);
+    assert.deepEqual(JSON.parse(await page.getByLabel('Plan as JSON').inputValue()), expected);
+    // Back in, unchanged.
+    await button(page, 'Import JSON').click();
+    assert.deepEqual(JSON.parse((await downloaded(page, () => button(page, 'Export JSON').click()))
+      .text), expected);
+    await page.close();
+  });
+
+  test('CSV: a header line, one line a subnet, quoted as spreadsheets expect', async () => {
+    const page = await planFor('a=10.0.0.0%2F30');
+    // A note with a line break comes from a file: the note box keeps one line.
+    await page.getByLabel('Plan as JSON').fill(JSON.stringify({ config_version: '2',
+      subnets: { '10.0.0.0/30': { '10.0.0.0/31': { _note: 'a, "b"\nc' },
+        '10.0.0.2/31': { _note: '=1+2' } } } }));
+    await button(page, 'Import JSON').click();
+    const csv = await downloaded(page, () => button(page, 'Export CSV').click());
+    assert.equal(csv.name, 'plan-10-0-0-0-30.csv');
+    assert.equal(csv.text, '\ufeffSubnet,First address,Last address,First usable,Last usable,Hosts,Note\r\n' +
+      '10.0.0.0/31,10.0.0.0,10.0.0.1,10.0.0.0,10.0.0.1,2,"a, ""b""\nc"\r\n' +
+      '10.0.0.2/31,10.0.0.2,10.0.0.3,10.0.0.2,10.0.0.3,2,\'=1+2\r\n');
+    await page.close();
+  });
+
+  test('hostile notes stay text: no markup runs, in the table, the link or the JSON', async () => {
+    const page = await planFor('a=10.0.0.0%2F24');
+    const hostile = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>';
+    const file = structuredClone(theirs);
+    file.base_network = '10.0.0.0/24';
+    file.operating_mode = 'OCI';
+    file.subnets = { '10.0.0.0/24': { '10.0.0.0/25': { _note: hostile, _color: '#000' },
+      '10.0.0.128/25': { _note: '\u0000\u2028"}]' } } };
+    await page.getByLabel('Plan as JSON').fill(JSON.stringify(file));
+    await button(page, 'Import JSON').click();
+    assert.equal(await page.getByLabel('Note 10.0.0.0/25').inputValue(), hostile);
+    assert.equal(await page.getByLabel('Note 10.0.0.128/25').inputValue(), '\u0000\u2028"}]');
+    const link = await page.evaluate(() => location.href);
+    const fresh = await planFor(link.split('#')[1]);
+    assert.equal(await fresh.getByLabel('Note 10.0.0.0/25').inputValue(), hostile);
+    assert.equal(await fresh.evaluate(() => window.pwned), undefined);
+    assert.equal(await fresh.locator('#planner img, #planner script').count(), 0);
+    await fresh.close();
+    assert.equal(await page.evaluate(() => window.pwned), undefined);
+    await page.close();
+  });
+
+  test('bad or hostile JSON is refused with a clear message, the design kept', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await button(page, 'Split 10.0.0.0/16').click();
+    const leaf = (extra) => JSON.stringify({ config_version: '2', base_network: '10.0.0.0/16',
+      subnets: { '10.0.0.0/16': extra } });
+    const deep = '{"config_version":"2","x":' + '['.repeat(100000) + ']'.repeat(100000) + '}';
+    for (const [text, said] of [
+      ['not json', /no JSON/],
+      ['{"config_version": "1", "subnets": {"10.0.0.0/16": {}}}', /config_version is "1"/],
+      ['{"subnets": {"10.0.0.0/16": {}}}', /no "config_version"/],
+      [JSON.stringify({ ...theirs, operating_mode: 'GCP' }), /none of AWS, AZURE and OCI/],
+      [leaf({ '10.0.0.0/17': {} }), /holds only one of its halves/],
+      [leaf({ '10.0.0.0/18': {}, '10.0.64.0/18': {} }), /not one of its halves/],
+      [leaf({ '<b>x</b>': {} }), /"<b>x<\/b>", which is not one of its halves/],
+      [leaf({ _note: 'x'.repeat(5000) }), /longer than 4,096 bytes/],
+      [leaf({ _color: 'red;background:url(//x)' }), /no #rrggbb colour/],
+      [JSON.stringify({ ...theirs, base_network: '10.1.0.0/16' }), /is not the network/],
+      [deep, /nested too deeply/],
+      ['{"config_version":"2"} x', /text after the end/],
+      ['', /Paste a design/],
+    ]) {
+      await page.getByLabel('Plan as JSON').fill(text);
+      await button(page, 'Import JSON').click();
+      assert.match(await alertText(page), said, text.slice(0, 80));
+      assert.deepEqual(await subnetsShown(page), ['10.0.0.0/17', '10.0.128.0/17'], text.slice(0, 80));
+    }
+    await page.close();
+  });
+});
+
+describe('reserve modes', () => {
+  test('each mode\'s usable ranges, and a mode the plan goes below refused', async () => {
+    const page = await planFor('a=10.0.0.0%2F24');
+    await page.getByLabel('Split every subnet to').fill('28');
+    await button(page, 'Split all').click();
+    const mode = page.getByLabel('Reserved addresses');
+    for (const [label, usable, hosts] of [
+      ['Standard', '10.0.0.1 – 10.0.0.14', '14'], ['AWS', '10.0.0.4 – 10.0.0.14', '11'],
+      ['Azure', '10.0.0.4 – 10.0.0.14', '11'], ['OCI', '10.0.0.2 – 10.0.0.14', '13'],
+    ]) {
+      await mode.selectOption({ label });
+      const first = (await shownRows(page))[0];
+      assert.deepEqual([first[2], first[3]], [usable, hosts], label);
+    }
+    // Under OCI a /28 splits down to /30, and no further.
+    await mode.selectOption({ label: 'AWS' });
+    assert.equal(await button(page, 'Split 10.0.0.0/28').count(), 0, 'AWS stops at /28');
+    await mode.selectOption({ label: 'OCI' });
+    await button(page, 'Split 10.0.0.0/28').click();
+    await button(page, 'Split 10.0.0.0/29').click();
+    assert.equal(await button(page, 'Split 10.0.0.0/30').count(), 0);
+    await mode.selectOption({ label: 'Azure' });
+    assert.match(await alertText(page), /^Azure allows subnets down to \/29, but the plan holds a \/30/);
+    assert.equal(await mode.inputValue(), '3', 'the mode stays OCI');
+    assert.equal((await shownRows(page))[0][0], '10.0.0.0/30');
+    await page.close();
+  });
+});
+
+describe('keyboard', () => {
+  test('Tab, Enter and the arrow keys alone design a plan', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await page.getByLabel('Note 10.0.0.0/16').focus();
+    await page.keyboard.type('core');
+    // Tab goes to the row's buttons: Split first.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      'Split 10.0.0.0/16');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await subnetsShown(page), ['10.0.0.0/18', '10.0.64.0/18', '10.0.128.0/17']);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      'Split 10.0.128.0/17');
+    await page.keyboard.press('Space');
+    assert.equal(await rowCount(page), '5');
+    assert.deepEqual((await shownRows(page)).map((r) => r[4]), ['core', 'core', 'core', 'core']);
+    await page.close();
+  });
+});
+
+describe('accessibility and looks', () => {
+  for (const width of [320, 390, 1280]) {
+    for (const colorScheme of ['light', 'dark']) {
+      test(`axe-core finds nothing at ${width} px, ${colorScheme}; screenshot`, async () => {
+        const ctx = await browser.newContext({ viewport: { width, height: 900 }, colorScheme });
+        const page = await planFor('a=10.0.0.0%2F16', ctx);
+        await page.getByLabel('Split every subnet to').fill('18');
+        await button(page, 'Split all').click();
+        await button(page, 'Split 10.0.192.0/18').click();
+        await page.getByLabel('Note 10.0.0.0/18').fill('offices');
+        await page.getByLabel('Colour 10.0.0.0/18').selectOption({ label: 'Cyan' });
+        await page.getByLabel('Note 10.0.64.0/18').fill('lab');
+        await page.getByLabel('Colour 10.0.64.0/18').selectOption({ label: 'Orange' });
+        await page.getByLabel('Reserved addresses').selectOption({ label: 'AWS' });
+        await page.getByLabel('Find address').fill('9.9.9.9');
+        await page.getByLabel('Find address').press('Enter');
+        const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
+        assert.ok(overflow <= width, `the page is ${overflow} px wide at ${width} px`);
+        await page.locator('#planner').scrollIntoViewIfNeeded();
+        await twoFrames(page);
+        await page.addScriptTag({ content: axeSource });
+        const found = await page.evaluate(() => window.axe.run('#planner')
+          .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`)));
+        assert.deepEqual(found, []);
+        await page.locator('#planner').screenshot({ path: join(shotDir, `planner-${width}-${colorScheme}.png`) });
+        await ctx.close();
+      });
+    }
+  }
+});
