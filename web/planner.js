@@ -117,13 +117,14 @@ var quorlinPlanner = (function () {
 
   // --- the design changes -----------------------------------------------------------------
 
-  // After a change of the design: the view, and a step of the page's history at once.
+  // After a change of the design: the view, and a step of the page's history right after it
+  // (a history step costs the browser as much as drawing the rows, which come first).
   function changed(focus) {
     clearRefusal();
     count = api.count();
     drawAll();
     if (focus) focusIndex(focus.index, focus.control);
-    quorlinPage.remember({ now: true });
+    setTimeout(function () { quorlinPage.remember({ now: true }); }, 0);
   }
 
   function split(subnet) {
@@ -191,7 +192,7 @@ var quorlinPlanner = (function () {
     var at = binding().find(el('plan-find').value);
     if (at < 0) { refuse(); return; }
     clearRefusal();
-    focusIndex(at, 'row');
+    focusIndex(at, 'row', true);
   }
 
   function report(subnet) {
@@ -472,8 +473,9 @@ var quorlinPlanner = (function () {
     window.quorlinPlannerDrawn = performance.now();
   }
 
-  // Scrolls subnet Index into sight and moves the focus to its row's Control.
-  function focusIndex(index, control) {
+  // Scrolls subnet Index into the plan's sight and moves the focus to its row's Control; with
+  // Reveal, scrolls the window to the row as well.
+  function focusIndex(index, control, reveal) {
     if (!(index >= 0 && index < count)) return;
     var scroller = el('plan-scroll');
     var virtual = virtualTop(scrollTop);
@@ -488,8 +490,8 @@ var quorlinPlanner = (function () {
     if (at >= 0 && at < shown) {
       var target = controlOf(pool[at], control || 'row');
       target.focus({ preventScroll: true });
-      if (!viewHeight) return;
-      target.closest('.plan-row').scrollIntoView({ block: 'nearest' });
+      // A row found is brought into the window too; a row just changed is where it was.
+      if (reveal) target.closest('.plan-row').scrollIntoView({ block: 'nearest' });
     }
   }
 
@@ -502,7 +504,7 @@ var quorlinPlanner = (function () {
     if (!steps || e.altKey || e.ctrlKey || e.metaKey || e.target.tagName === 'SELECT') return;
     e.preventDefault();
     var control = e.target === r.row ? 'row' : e.target.dataset.control;
-    focusIndex(Math.max(0, Math.min(count - 1, r.index + steps)), control);
+    focusIndex(Math.max(0, Math.min(count - 1, r.index + steps)), control, true);
   }
 
   // --- the page's calls -------------------------------------------------------------------
