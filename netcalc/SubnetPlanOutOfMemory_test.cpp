@@ -53,7 +53,11 @@ TEST(SubnetPlanOutOfMemoryTest, ChangesThatDivideARunRaiseEOutOfMemoryAndChangeN
 TEST(SubnetPlanOutOfMemoryTest, CopiesAndTextsRaiseEOutOfMemory) {
   TSubnetPlan Plan(Net("10.0.0.0", 16));
   for (uint32_t Length = 16; Length < 32; ++Length) Plan.Split({StrToIP("10.0.0.0"), Length});
-  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { const TSubnetPlan Copy = Plan; }), "");
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] {
+              TSubnetPlan Copy = Plan;
+              Copy.SplitAll(32);
+            }),
+            "");
   TSubnetPlan Target(Net("1.0.0.0", 8));
   const TSubnetPlan Before = Target;
   EXPECT_EQ(

@@ -132,6 +132,7 @@ TIpNetwork RandomNetwork(TIpNetwork Base, std::mt19937& Random) {
 
 template <class TOperation>
 void ExpectRefusal(TSubnetPlan& Plan, const TOperation& Operation) {
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): Operation may change Plan
   const TSubnetPlan Before = Plan;
   EXPECT_THROW(Operation(), EIdException);
   EXPECT_TRUE(Plan == Before);
