@@ -19,6 +19,8 @@ constexpr size_t kMaxPoolNodes = 0xFFFFFFFEu;
 struct TPlanShape {
   using TNode = TSubnetPlan::TNode;
   static constexpr uint8_t kSplit = TSubnetPlan::kSplit;
+  // What kMaxRuns' bound on a text's memory counts on: two nodes a run.
+  static_assert(sizeof(TNode) == 12);
 
   static bool IsRun(const TNode& Node) noexcept { return Node.Length != kSplit; }
   static uint64_t CountOf(const TNode& Node) noexcept { return uint64_t{Node.CountLess1} + 1; }
