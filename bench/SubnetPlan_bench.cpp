@@ -86,6 +86,7 @@ const std::vector<TOperation>& Operations() {
   static const std::vector<TOperation> List = [] {
     std::mt19937 Random(20000);
     std::vector<TOperation> Out;
+    Out.reserve(kOperations);
     for (int K = 0; K < kOperations; ++K) {
       Out.push_back({kBase | (static_cast<uint32_t>(Random()) & 0xFFFFFFu), (Random() & 1) != 0});
     }
