@@ -34,6 +34,7 @@ var quorlinPlanner = (function () {
   var rowHeight = 44, viewHeight = 0, scrollTop = 0;
   var pool = [];            // the rows in the page, pool[i] showing subnet first + i
   var first = 0, shown = 0;
+  var drawLater = 0;        // a frame's draw asked for, or 0
 
   function setText(node, text) {
     var child = node.firstChild;
@@ -580,7 +581,14 @@ var quorlinPlanner = (function () {
       status('');
       scrollTop = 0;
       el('plan-scroll').scrollTop = 0;
-      if (!pending) drawAll();
+      // Typing changes the network at every key: the new plan's row is drawn once a frame, so
+      // that an update lays out the report, not the plan too.
+      if (!pending && !drawLater) {
+        drawLater = requestAnimationFrame(function () {
+          drawLater = 0;
+          if (base) drawAll();
+        });
+      }
     }
     if (pending) applyPending();
   }
