@@ -15,7 +15,7 @@ TEST(LineViewTest, TwoViewsCompareByTheirTexts) {
   const uint64_t Changes = 0;
   const std::string First = "10.0.0.1";
   const std::string Second = "10.0.0.2";
-  const std::string SameAsFirst = First;  // the same text in other storage
+  const std::string SameAsFirst = "10.0.0.1";  // the same text in other storage
   const TLineView A(First, TChangeCheck{&Changes, 0});
   const TLineView B(Second, TChangeCheck{&Changes, 0});
   const TLineView C(SameAsFirst, TChangeCheck{&Changes, 0});
