@@ -122,7 +122,9 @@ int64_t AllocationsOfARunOf(const std::vector<const char*>& Argv) {
       Refused = failing_new::TFailingNew::Refused();
     }
     if (!Refused) {
+#if !defined(_WIN32)  // Windows runs on this test program's own command line instead of Argv
       EXPECT_EQ(Status, kExitSuccess) << Console.Out();
+#endif
       return After;
     }
     if (Status == kExitRefused) {
