@@ -5,6 +5,7 @@
 //   DottedQuadWriter.h   TDottedQuadWriter, the texts of addresses in a row
 //   IpProperty.h         TIpProperty, the address value with its synchronised views
 //   IpRange.h            TIpRange, TSubnetRange, SmallestNetworkOf: networks without a list
+//   SubnetFacts.h        TSubnetFacts, every fact of one subnet; the reserve modes of clouds
 //   NetworkCalculator.h  TIdNetworkCalculator, the network of an address and a mask
 #pragma once
 
@@ -13,4 +14,5 @@
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/IpRange.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
+#include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/rtl/IdGlobal.h>
