@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Checks a subnet's facts against Python's ipaddress module: runs quorlin_subnet_facts for
+# Checks a subnet's facts against Python's ipaddress module: runs quorlin_ip_range_facts for
 # seeded random networks and compares every fact it prints with what ipaddress says of the
 # same network (mask, host mask, network and broadcast address, number of addresses, the
 # reverse pointer of the network address, RFC 1918 membership of the address), and the usable
 # range of each reserve mode with the addresses left when that mode's reserved ones are taken
 # from the network (listed whole for networks of at most 1,024 addresses).
-#   SubnetFacts_against_ipaddress.py <quorlin_subnet_facts> [count] [seed]
+#   SubnetFacts_against_ipaddress.py <quorlin_ip_range_facts> [count] [seed]
 import ipaddress
 import subprocess
 import sys
@@ -90,7 +90,7 @@ def main():
     program = sys.argv[1]
     count = sys.argv[2] if len(sys.argv) > 2 else "2000"
     seed = sys.argv[3] if len(sys.argv) > 3 else "20261216"
-    out = subprocess.run([program, count, seed], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([program, count, seed, "facts"], check=True, capture_output=True, text=True).stdout
     failures = []
     lines = out.splitlines()
     for line in lines:
