@@ -52,10 +52,7 @@ bool IsAddressRoutable(uint32_t Address) noexcept {
 
 TSubnetFacts TSubnetFacts::Of(uint32_t Address, uint32_t Length) {
   if (Length > 32) {
-    // The message is longer than a string holds without allocating.
-    throw OutOfMemoryAsError([Length] {
-      return EIdException(IdFormat(RSNETCALCPrefixLengthOutOfBounds, {Length, uint32_t{0}}));
-    });
+    throw EIdException(IdFormat(RSNETCALCPrefixLengthOutOfBounds, {Length, uint32_t{0}}));
   }
   TSubnetFacts F;
   F.Address = Address;
