@@ -7,12 +7,6 @@
 // refuses returns 0 (or -1, or "") and leaves its reason in quorlin_plan_message(); texts are
 // returned in a buffer of the binding that stays valid until the next call of a function that
 // returns one.
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#else
-#define EMSCRIPTEN_KEEPALIVE  // the fuzz target's native build
-#endif
-
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -31,6 +25,7 @@
 #include "app/QuorlinRun.h"
 #include "web/MemoryConsole.h"
 #include "web/PlanJson.h"
+#include "web/WebExport.h"
 
 namespace {
 
@@ -135,11 +130,11 @@ void AppendRow(std::string& Rows, TIpNetwork Subnet, TReserveMode Mode, TIpNetwo
 extern "C" {
 
 // Why the last call that refused did so, "" after one that did not.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_message() { return Page().Message.c_str(); }
+QUORLIN_WEB_EXPORT const char* quorlin_plan_message() { return Page().Message.c_str(); }
 
 // A new plan of one subnet, Base ("10.0.0.0/16"); the mode stays unless the base is smaller
 // than it allows, when it falls back to Standard. Returns 1, or 0 when Base is no subnet.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_reset(const char* Base) {
+QUORLIN_WEB_EXPORT int quorlin_plan_reset(const char* Base) {
   return Attempt([&](TPlanPage& P) {
     const TIpNetwork Subnet = SubnetOf(TextOf(Base));
     P.Plan = TSubnetPlan(Subnet);
@@ -149,18 +144,18 @@ EMSCRIPTEN_KEEPALIVE int quorlin_plan_reset(const char* Base) {
 }
 
 // The plan's base as text.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_base() {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_base() {
   return Returned([](TPlanPage& P) { return SubnetText(P.Plan.GetBase()); });
 }
 
 // The number of subnets (up to 2^32, exact in a double).
-EMSCRIPTEN_KEEPALIVE double quorlin_plan_count() { return static_cast<double>(Page().Plan.size()); }
+QUORLIN_WEB_EXPORT double quorlin_plan_count() { return static_cast<double>(Page().Plan.size()); }
 
 // Count rows from subnet First on, one a line (LF) of tab-separated fields: the subnet, its
 // first and last address, its first and last usable address under the mode (both empty when
 // it has none), the usable count, 1 when it may be split under the mode (else 0), and the
 // network a join makes of it ("" for the base).
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_rows(double First, int Count) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_rows(double First, int Count) {
   return Returned([&](TPlanPage& P) {
     std::string Rows;
     const std::optional<uint64_t> Start = IndexOf(First);
@@ -175,7 +170,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_rows(double First, int Count) {
 }
 
 // Subnet Index as text, "" when there is none.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_subnet(double Index) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_subnet(double Index) {
   return Returned([&](TPlanPage& P) {
     const std::optional<uint64_t> At = IndexOf(Index);
     return At ? SubnetText(P.Plan[*At]) : std::string();
@@ -183,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_subnet(double Index) {
 }
 
 // The index of Subnet in the plan, or -1 when it is not one of its subnets.
-EMSCRIPTEN_KEEPALIVE double quorlin_plan_index_of(const char* Subnet) {
+QUORLIN_WEB_EXPORT double quorlin_plan_index_of(const char* Subnet) {
   TPlanPage& P = Page();
   const std::optional<TIpNetwork> Net = ParseSubnet(TextOf(Subnet));
   if (!Net) return -1;
@@ -194,7 +189,7 @@ EMSCRIPTEN_KEEPALIVE double quorlin_plan_index_of(const char* Subnet) {
 // The subnets that lie inside Network (a network of the base, a subnet of the plan or one
 // that holds several): the first in quorlin_plan_span_first(), their number returned; 0 when
 // Network is no network of the base or lies inside one subnet.
-EMSCRIPTEN_KEEPALIVE double quorlin_plan_span(const char* Network) {
+QUORLIN_WEB_EXPORT double quorlin_plan_span(const char* Network) {
   TPlanPage& P = Page();
   P.SpanFirst = P.SpanCount = 0;
   const std::optional<TIpNetwork> Net = ParseSubnet(TextOf(Network));
@@ -214,10 +209,10 @@ EMSCRIPTEN_KEEPALIVE double quorlin_plan_span(const char* Network) {
   P.SpanCount = static_cast<double>(End - First);
   return P.SpanCount;
 }
-EMSCRIPTEN_KEEPALIVE double quorlin_plan_span_first() { return Page().SpanFirst; }
+QUORLIN_WEB_EXPORT double quorlin_plan_span_first() { return Page().SpanFirst; }
 
 // The index of the subnet that holds Address (as the program reads an address), or -1.
-EMSCRIPTEN_KEEPALIVE double quorlin_plan_find(const char* Address) {
+QUORLIN_WEB_EXPORT double quorlin_plan_find(const char* Address) {
   double Found = -1;
   Attempt([&](TPlanPage& P) {
     const std::string_view Text = TextOf(Address);
@@ -234,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE double quorlin_plan_find(const char* Address) {
 }
 
 // Subnet becomes its two halves; refused for a subnet at the mode's smallest size.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_split(const char* Subnet) {
+QUORLIN_WEB_EXPORT int quorlin_plan_split(const char* Subnet) {
   return Attempt([&](TPlanPage& P) {
     const TIpNetwork Net = SubnetOf(TextOf(Subnet));
     if (P.Plan.IndexOf(Net) >= P.Plan.size()) {
@@ -248,13 +243,13 @@ EMSCRIPTEN_KEEPALIVE int quorlin_plan_split(const char* Subnet) {
 }
 
 // Every subnet inside Network becomes the one subnet Network.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_join(const char* Network) {
+QUORLIN_WEB_EXPORT int quorlin_plan_join(const char* Network) {
   return Attempt([&](TPlanPage& P) { P.Plan.Join(SubnetOf(TextOf(Network))); });
 }
 
 // Every subnet shorter than the prefix length Length ("24" or "/24") becomes its subnets of
 // that length.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_split_all(const char* Length) {
+QUORLIN_WEB_EXPORT int quorlin_plan_split_all(const char* Length) {
   return Attempt([&](TPlanPage& P) {
     std::string_view Text = TextOf(Length);
     while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
@@ -279,10 +274,10 @@ EMSCRIPTEN_KEEPALIVE int quorlin_plan_split_all(const char* Length) {
 }
 
 // The reserve mode: 0 Standard, 1 AWS, 2 Azure, 3 OCI.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_mode() { return static_cast<int>(Page().Mode); }
+QUORLIN_WEB_EXPORT int quorlin_plan_mode() { return static_cast<int>(Page().Mode); }
 
 // Takes reserve mode Mode; refused when the plan holds a subnet smaller than it allows.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_set_mode(int Mode) {
+QUORLIN_WEB_EXPORT int quorlin_plan_set_mode(int Mode) {
   return Attempt([&](TPlanPage& P) {
     if (Mode < quorlin::ID_RESERVE_STANDARD || Mode > quorlin::ID_RESERVE_OCI) {
       throw EIdException("No such reserve mode.");
@@ -298,14 +293,14 @@ EMSCRIPTEN_KEEPALIVE int quorlin_plan_set_mode(int Mode) {
 }
 
 // The plan's shape as URL-safe text (the link's p=).
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_text() {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_text() {
   return Returned([](TPlanPage& P) { return P.Plan.ToText(); });
 }
 
 // The plan of a text that quorlin_plan_text wrote, under Mode (0..3, as quorlin_plan_mode),
 // for the base Base; refused, and the design kept, when the text is no such form, its base is
 // another, or its subnets go below the mode.
-EMSCRIPTEN_KEEPALIVE int quorlin_plan_from_text(const char* Text, int Mode, const char* Base) {
+QUORLIN_WEB_EXPORT int quorlin_plan_from_text(const char* Text, int Mode, const char* Base) {
   return Attempt([&](TPlanPage& P) {
     if (Mode < quorlin::ID_RESERVE_STANDARD || Mode > quorlin::ID_RESERVE_OCI) {
       throw EIdException("No such reserve mode.");
@@ -327,7 +322,7 @@ EMSCRIPTEN_KEEPALIVE int quorlin_plan_from_text(const char* Text, int Mode, cons
 }
 
 // What `quorlin <subnet Index> [-b]` prints, "" when there is no such subnet.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_report(double Index, int Binary) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_report(double Index, int Binary) {
   return Returned([&](TPlanPage& P) {
     const std::optional<uint64_t> At = IndexOf(Index);
     if (!At) return std::string();
@@ -341,14 +336,14 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_report(double Index, int Binary) {
 
 // The design as the other planner's JSON, with Notes (the page's notes, as
 // quorlin_plan_import_json hands them out); "" when refused.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_export_json(const char* Notes) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_export_json(const char* Notes) {
   return Returned([&](TPlanPage& P) {
     return quorlin_web::WriteDesignJson(P.Plan, P.Mode, quorlin_web::ReadNotesJson(TextOf(Notes)));
   });
 }
 
 // The plan as CSV with Notes; "" when refused.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_export_csv(const char* Notes) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_export_csv(const char* Notes) {
   return Returned([&](TPlanPage& P) {
     return quorlin_web::WriteDesignCsv(P.Plan, P.Mode, quorlin_web::ReadNotesJson(TextOf(Notes)));
   });
@@ -357,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_export_csv(const char* Notes) {
 // Takes the design of the other planner's JSON text: its plan and mode become the page's and
 // its notes are returned (a JSON array of [subnet, note, colour]); "" when refused, with the
 // design kept.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_plan_import_json(const char* Json) {
+QUORLIN_WEB_EXPORT const char* quorlin_plan_import_json(const char* Json) {
   return Returned([&](TPlanPage& P) {
     quorlin_web::TDesign Design = quorlin_web::ReadDesignJson(TextOf(Json));
     P.Plan = std::move(Design.Plan);

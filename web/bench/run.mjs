@@ -3,9 +3,12 @@
 // the first report, one report update (over 1,000), the planner's split and the opening of a
 // link to its design (each in a small plan and a large one), the page's weight, and the facts of
 // 100,000 random subnets through the wasm binding and through the npm package netmask, side
-// by side in the same page and run. Prints figures; fails on nothing but a broken page.
+// by side in the same page and run. The subnets go through the benchmark's build of the page
+// (<web build>/web/bench/, the target quorlin_web_bench), whose module has the entry points
+// for it; every other figure is the page people get. Prints figures; fails on nothing but a
+// broken page.
 //   QUORLIN_WEB_DIR=<web build>/web node web/bench/run.mjs
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -18,6 +21,11 @@ const SUBNETS = 100000;
 const rows = [];
 const row = (what, value, goal, ok) =>
   rows.push(`${ok === undefined ? '    ' : ok ? 'ok  ' : 'MISS'} ${what.padEnd(44)} ${value.padStart(14)}   goal ${goal}`);
+
+if (!existsSync(join(webDir, 'bench', 'quorlin.js'))) {
+  throw new Error(`no benchmark build of the page in ${join(webDir, 'bench')}: ` +
+    'build the target quorlin_web_bench');
+}
 
 const browser = await launch();
 const server = await servePage();
@@ -148,7 +156,8 @@ try {
     large.link.length < 2000);
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
-  // subnets, best of 5 rounds each, alternating.
+  // subnets, best of 5 rounds each, alternating, in the benchmark's build of the page.
+  await openPage(page, `${server.url.replace('index.html', 'bench/index.html')}#a=192.168.1.1%2F24`);
   await page.addScriptTag({ content: `window.Netmask4 = (function () { var exports = {};
 ${netmaskSource}
 return exports.Netmask4Impl; })();` });
