@@ -9,7 +9,8 @@
 // whole design and back and forward walk through its changes. Linked into quorlin.js after
 // page.js (--pre-js), as a classic script with one global.
 
-var quorlinPlanner = (function () {
+// A page that brings a planner of its own (a test's stand-in, say) keeps it.
+var quorlinPlanner = window.quorlinPlanner || (function () {
   var MODES = ['', 'aws', 'azure', 'oci'];     // the fragment's m=, by the binding's number
   var MAX_NOTES = 65536;                       // as the binding's kMaxNotes
   var MAX_NOTE = 1000;                         // characters a note box takes

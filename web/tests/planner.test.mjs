@@ -435,7 +435,8 @@ describe('accessibility and looks', () => {
         assert.ok(overflow <= width, `the page is ${overflow} px wide at ${width} px`);
         await page.locator('#planner').scrollIntoViewIfNeeded();
         await twoFrames(page);
-        await page.addScriptTag({ content: axeSource });
+        // Evaluated, not added as a script: the page's Content-Security-Policy refuses inline ones.
+        await page.evaluate(`${axeSource}; true`);
         const found = await page.evaluate(() => window.axe.run('#planner')
           .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`)));
         assert.deepEqual(found, []);
