@@ -119,8 +119,7 @@ void AppendRow(std::string& Rows, TIpNetwork Subnet, TReserveMode Mode, TIpNetwo
   Rows += Subnet.Length < quorlin::SmallestSubnetLength(Mode) ? "\t1\t" : "\t0\t";
   if (Subnet.Length > Base.Length) {
     const uint32_t Length = Subnet.Length - 1;
-    const uint32_t Mask = Length == 0 ? 0 : ~uint32_t{0} << (32 - Length);
-    Rows += SubnetText({Subnet.Address & Mask, Length});
+    Rows += SubnetText({Subnet.Address & quorlin::MaskOfLength(Length), Length});
   }
   Rows += '\n';
 }
@@ -195,15 +194,13 @@ QUORLIN_WEB_EXPORT double quorlin_plan_span(const char* Network) {
   const std::optional<TIpNetwork> Net = ParseSubnet(TextOf(Network));
   const TIpNetwork Base = P.Plan.GetBase();
   if (!Net || Net->Length < Base.Length) return 0;
-  const uint32_t BaseMask = Base.Length == 0 ? 0 : ~uint32_t{0} << (32 - Base.Length);
-  if ((Net->Address & BaseMask) != Base.Address) return 0;
+  if ((Net->Address & quorlin::MaskOfLength(Base.Length)) != Base.Address) return 0;
   const uint64_t First = P.Plan.Find(Net->Address);
   if (P.Plan[First] != TIpNetwork{Net->Address, P.Plan[First].Length} ||
       P.Plan[First].Length < Net->Length) {
     return 0;
   }
-  const uint32_t Last =
-      Net->Length == 32 ? Net->Address : Net->Address | (~uint32_t{0} >> Net->Length);
+  const uint32_t Last = Net->Address | ~quorlin::MaskOfLength(Net->Length);
   const uint64_t End = P.Plan.Find(Last) + 1;
   P.SpanFirst = static_cast<double>(First);
   P.SpanCount = static_cast<double>(End - First);

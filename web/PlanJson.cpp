@@ -493,8 +493,7 @@ std::optional<TIpNetwork> ParseSubnet(std::string_view Text) {
     Address = (Address << 8) | *Value;
     Rest.remove_prefix(Octet < 3 ? Dot + 1 : Dot);
   }
-  const uint32_t Hosts = *Length == 32 ? 0 : ~uint32_t{0} >> *Length;
-  if ((Address & Hosts) != 0) return std::nullopt;
+  if ((Address & ~quorlin::MaskOfLength(*Length)) != 0) return std::nullopt;
   return TIpNetwork{Address, *Length};
 }
 
