@@ -8,7 +8,7 @@
 // for it; every other figure is the page people get. Prints figures; fails on nothing but a
 // broken page.
 //   QUORLIN_WEB_DIR=<web build>/web node web/bench/run.mjs
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -32,30 +32,34 @@ const server = await servePage();
 const context = await browser.newContext();
 const problems = [];
 try {
-  // First report: the median of several fresh loads.
-  const firsts = [];
-  for (let i = 0; i < 7; i++) {
-    const page = await watchedPage(context, problems);
+  // First report: the median of 9 fresh loads, each beside a load of an empty page served the
+  // same way (a file of the page's folder, from the same server), which is what this
+  // machine's Chromium needs to run the first script of any page: the two alternate, so that
+  // the machine's load weighs on both alike.
+  const empty = join(webDir, 'bench-empty.html');
+  writeFileSync(empty,
+    '<!doctype html><title>empty</title><script src="bench-empty.js"></script>');
+  writeFileSync(join(webDir, 'bench-empty.js'), 'window.T = performance.now();');
+  const firsts = [], bares = [];
+  for (let i = 0; i < 9; i++) {
+    let page = await watchedPage(context, problems);
     await openPage(page, `${server.url}#a=192.168.1.1%2F24`);
     firsts.push(await page.evaluate(() => window.quorlinFirstReport));
     await page.close();
-  }
-  firsts.sort((a, b) => a - b);
-  const first = firsts[3];
-  row('navigation to first report (median of 7)', `${first.toFixed(1)} ms`, '');
-  // What this machine's Chromium needs to run the first script of an empty page, for scale.
-  const bares = [];
-  for (let i = 0; i < 7; i++) {
-    const page = await watchedPage(context, problems);
-    await page.route('**/empty.html', (route) => route.fulfill({ contentType: 'text/html',
-      body: '<!doctype html><title>empty</title><script>window.T = performance.now()</script>' }));
-    await page.goto(server.url.replace('index.html', 'empty.html'));
+    page = await watchedPage(context, problems);
+    await page.goto(server.url.replace('index.html', 'bench-empty.html'));
+    await page.waitForFunction(() => window.T > 0);
     bares.push(await page.evaluate(() => window.T));
     await page.close();
   }
+  rmSync(empty);
+  rmSync(join(webDir, 'bench-empty.js'));
+  firsts.sort((a, b) => a - b);
   bares.sort((a, b) => a - b);
-  row('navigation to an empty page\'s script', `${bares[3].toFixed(1)} ms`, '');
-  const firstRatio = first / bares[3];
+  const first = firsts[4];
+  row('navigation to first report (median of 9)', `${first.toFixed(1)} ms`, '');
+  row('navigation to an empty page\'s script', `${bares[4].toFixed(1)} ms`, '');
+  const firstRatio = first / bares[4];
   row('first report / empty page', `${firstRatio.toFixed(2)} x`, '<= 2.5 x', firstRatio <= 2.5);
 
   // One update: the run, the facts, the table, the picture and the list, in the page's DOM;
@@ -95,7 +99,7 @@ try {
 
   // The planner: one split, from the click until its rows are in the page and laid out (the
   // median of 21), in a plan of 16 subnets and in one of 65,536; and the time from navigation
-  // until the planner has drawn the rows of a link's design (the median of 7), for a plan of
+  // until the planner has drawn the rows of a link's design (the median of 9), for a plan of
   // one subnet and for one of 65,536.
   const planFigures = async (length) => {
     const planPage = await watchedPage(context, problems);
@@ -127,17 +131,20 @@ try {
     await planPage.close();
     return { split, link };
   };
-  const openFigure = async (link) => {
-    const times = [];
-    for (let i = 0; i < 7; i++) {
-      const p = await watchedPage(context, problems);
-      await openPage(p, link);
-      await p.waitForFunction(() => window.quorlinPlannerDrawn > 0);
-      times.push(await p.evaluate(() => window.quorlinPlannerDrawn));
-      await p.close();
+  // Links open in turn, the small plan's and the large one's, so that the machine's load
+  // weighs on both alike.
+  const openFigures = async (links) => {
+    const times = links.map(() => []);
+    for (let i = 0; i < 9; i++) {
+      for (const [k, link] of links.entries()) {
+        const p = await watchedPage(context, problems);
+        await openPage(p, link);
+        await p.waitForFunction(() => window.quorlinPlannerDrawn > 0);
+        times[k].push(await p.evaluate(() => window.quorlinPlannerDrawn));
+        await p.close();
+      }
     }
-    times.sort((a, b) => a - b);
-    return times[3];
+    return times.map((t) => t.sort((a, b) => a - b)[4]);
   };
   const small = await planFigures(12);
   const large = await planFigures(24);
@@ -146,9 +153,8 @@ try {
     large.split < 16);
   const splitRatio = large.split / small.split;
   row('split at 65,536 / split at 16', `${splitRatio.toFixed(2)} x`, '<= 2 x', splitRatio <= 2);
-  const openOne = await openFigure(`${server.url}#a=10.0.0.0%2F8`);
-  const openLarge = await openFigure(large.link);
-  row('opening a link to a plan of 1 (median of 7)', `${openOne.toFixed(1)} ms`, '');
+  const [openOne, openLarge] = await openFigures([`${server.url}#a=10.0.0.0%2F8`, large.link]);
+  row('opening a link to a plan of 1 (median of 9)', `${openOne.toFixed(1)} ms`, '');
   row('opening a link to a plan of 65,536', `${openLarge.toFixed(1)} ms`, '');
   const openRatio = openLarge / openOne;
   row('opening 65,536 / opening 1', `${openRatio.toFixed(2)} x`, '<= 3 x', openRatio <= 3);
