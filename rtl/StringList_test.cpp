@@ -600,6 +600,124 @@ TEST(StringListCapacityTest, NegativeCapacityOfEmptyListIsRefused) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Room: the storage's limits, seen through the capacity
+
+TEST(StringListRoomTest, SetTextMakesRoomForExactlyItsLines) {
+  // Lone CRs inside runs longer than a machine word are line ends too when the text is sized.
+  std::string LongRuns;
+  for (int I = 0; I < 50; ++I) LongRuns.append(std::string(9 + I % 17, 'x')).append("\r");
+  const struct {
+    std::string Text;
+    int64_t Lines;
+  } Cases[] = {
+      {"a\r\nb\r\nc", 3},
+      {"a\r\nb\r\nc\r\n", 3},
+      {std::string(40, 'x') + "\r" + std::string(40, 'y') + "\r\n" + std::string(40, 'z'), 3},
+      {LongRuns, 50},
+      {LongRuns + "tail", 51},
+  };
+  for (const auto& Case : Cases) {
+    TStringList List;
+    List.SetCapacity(1000);  // emptied with the lines: SetText's room is its own
+    List.SetText(Case.Text);
+    EXPECT_EQ(List.GetCount(), Case.Lines) << Case.Text;
+    EXPECT_EQ(List.GetCapacity(), Case.Lines) << Case.Text;
+  }
+}
+
+TEST(StringListRoomTest, AddLinesMakesRoomForThePresentAndTheNewLines) {
+  TStringList List;
+  for (int I = 0; I < 10; ++I) List.Add("line");
+  List.AddLines(100, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.GetCount(), 110);
+  EXPECT_EQ(List.GetCapacity(), 110);
+}
+
+TEST(StringListRoomTest, AnExactFitOfSetCapacityDoesNotGrow) {
+  TStringList List;
+  for (int I = 0; I < 5; ++I) List.Add("line");
+  List.SetCapacity(8);
+  List.AddLines(2, kNumberedMax, WriteNumbered);
+  List.Add("last");
+  EXPECT_EQ(List.GetCount(), 8);
+  EXPECT_EQ(List.GetCapacity(), 8);
+}
+
+TEST(StringListRoomTest, RepeatedSmallAppendsGrowTheRoomLogarithmicallyOften) {
+  // Each new room may move every line: a run of small appends that took new room every few
+  // lines would be quadratic.
+  const struct {
+    const char* Name;
+    void (*Round)(TStringList& List);
+  } Mixes[] = {
+      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
+      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
+      {"AddLines(5), Add",
+       [](TStringList& L) {
+         L.AddLines(5, kNumberedMax, WriteNumbered);
+         L.Add("x");
+       }},
+  };
+  for (const auto& Mix : Mixes) {
+    TStringList List;
+    int Changes = 0;
+    int64_t Room = List.GetCapacity();
+    for (int I = 0; I < (1 << 14); ++I) {
+      Mix.Round(List);
+      if (List.GetCapacity() != Room) ++Changes;
+      Room = List.GetCapacity();
+    }
+    EXPECT_LE(Changes, 20) << Mix.Name;
+  }
+}
+
+TEST(StringListRoomTest, AFailedAddLinesLeavesTheListAsItWas) {
+  // Lines too long for any memory: the room for their text cannot be had, whatever the count.
+  const struct {
+    int64_t Count;
+    size_t MaxLength;
+  } Cases[] = {{1, SIZE_MAX}, {2, SIZE_MAX / 2 + 1}, {1000, SIZE_MAX / 1000}, {3, SIZE_MAX / 4}};
+  for (const auto& Case : Cases) {
+    TStringList List;
+    List.SetText("a\r\nb");
+    const TLineView First = List.GetStrings(0);
+    TChangeCounter Changes(List);
+    EXPECT_THROW(List.AddLines(Case.Count, Case.MaxLength,
+                               [](int64_t, char*) -> size_t {
+                                 ADD_FAILURE() << "written";
+                                 return 0;
+                               }),
+                 EOutOfMemory)
+        << Case.Count;
+    EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"})) << Case.Count;
+    EXPECT_EQ(First, "a") << Case.Count;  // still readable: nothing moved
+    EXPECT_EQ(Changes.Count, 0) << Case.Count;
+    List.Add("c");  // and the list still works
+    EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b", "c"})) << Case.Count;
+  }
+}
+
+// A list that reports the most lines a list can hold, over a storage that holds none.
+class TFullList : public TStringList {
+ public:
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(MaxListSize); }
+  int32_t StoredLines() const noexcept { return TStringList::GetCount(); }
+};
+
+TEST(StringListRoomTest, AddToAFullListIsRefused) {
+  TFullList List;
+  TChangeCounter Changes(List);
+  try {
+    List.Add("one too many");
+    ADD_FAILURE() << "accepted";
+  } catch (const EStringListError& E) {
+    EXPECT_EQ(E.Message(), "List capacity out of bounds (2147483648)");
+  }
+  EXPECT_EQ(List.StoredLines(), 0);
+  EXPECT_EQ(Changes.Count, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // BeginUpdate, EndUpdate
 
 TEST(StringListUpdateTest, EveryChangeOutsideABracketIsTold) {
