@@ -14,13 +14,6 @@ if(WIN32)
 else()
   set(QUORLIN_SYSTEM Posix)
 endif()
-# The large memory blocks of the library: Emscripten's munmap cannot give back part of a
-# mapping, so there they come from the heap (LargeMemoryEmscripten.cpp).
-if(EMSCRIPTEN)
-  set(QUORLIN_MEMORY_SYSTEM Emscripten)
-else()
-  set(QUORLIN_MEMORY_SYSTEM ${QUORLIN_SYSTEM})
-endif()
 
 # Whether the build is instrumented by a sanitizer: through our options, or through flags of
 # the builder's own (CMAKE_CXX_FLAGS=-fsanitize=...).

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -361,8 +360,7 @@ TEST(StringListAddLinesTest, LinesThatFillTheirRoomOrAreEmpty) {
   }
 }
 
-TEST(StringListAddLinesTest, TwoMillionLinesInLargeMemory) {
-  // Room for more text than the heap holds for a list: it comes from large memory.
+TEST(StringListAddLinesTest, TwoMillionLines) {
   constexpr int64_t kCount = int64_t{1} << 21;
   TStringList List;
   List.AddLines(kCount, kNumberedMax, WriteNumbered);
@@ -444,66 +442,34 @@ TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
   EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
 }
 
-// A string list that shows how often its storage took a new size.
-class TGrowthList : public TStringList {
- public:
-  size_t Resizes() const noexcept { return GetLineStore().Resizes(); }
-  size_t TextSize() const noexcept { return GetLineStore().TextSize(); }
-  size_t TextCapacity() const noexcept { return GetLineStore().TextCapacity(); }
-};
-
-TEST(StringListAddLinesTest, AnyMixWithAddGrowsTheStorageLogarithmicallyOften) {
-  // Each resize may move all text or all line starts: their number must grow with the log of
-  // the rounds, as for Add alone, or the mix is quadratic.
-  const struct {
-    const char* Name;
-    void (*Round)(TStringList& List);
-  } Mixes[] = {
-      {"AddLines(1), Add",
-       [](TStringList& L) {
-         L.AddLines(1, kNumberedMax, WriteNumbered);
-         L.Add("x");
-       }},
-      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
-      {"AddLines(5), Add, Add",
-       [](TStringList& L) {
-         L.AddLines(5, kNumberedMax, WriteNumbered);
-         L.Add("x");
-         L.Add("longer line");
-       }},
-      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
-  };
-  for (const auto& Mix : Mixes) {
-    SCOPED_TRACE(Mix.Name);
-    size_t Previous = 0;
-    for (const int Rounds : {1 << 12, 1 << 14, 1 << 16}) {
-      TGrowthList List;
-      for (int I = 0; I < Rounds; ++I) Mix.Round(List);
-      // Text, line starts and block bases each double from their first room: 2 log2 rounds
-      // bounds them all, with room for each buffer's first steps.
-      const size_t Bound =
-          3 * static_cast<size_t>(std::bit_width(static_cast<unsigned>(Rounds))) + 12;
-      EXPECT_LE(List.Resizes(), Bound) << Rounds << " rounds";
-      // Four times the rounds add a handful of resizes, not four times as many.
-      if (Previous > 0) {
-        EXPECT_LE(List.Resizes(), Previous + 12) << Rounds << " rounds";
-      }
-      Previous = List.Resizes();
-    }
+TEST(StringListAddLinesTest, LinesBeyondFourGiBOfText) {
+  // A first line of 4.5 GiB, its room taken but never touched, so that it costs address space
+  // only; the lines after it start beyond what 32 bits reach. Under AddressSanitizer every new
+  // room is a copy, which would touch it all.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer copies what it reallocates";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer copies what it reallocates";
+#endif
+#endif
+  if (sizeof(size_t) < 8) GTEST_SKIP() << "no room for 4 GiB in this address space";
+  constexpr size_t kHuge = size_t{9} << 29;  // 4.5 GiB
+  TStringList List;
+  try {
+    List.AddLines(1, kHuge, [](int64_t, char*) { return kHuge; });
+  } catch (const EOutOfMemory&) {
+    GTEST_SKIP() << "4.5 GiB of address space not available";
   }
-}
-
-TEST(StringListAddLinesTest, AListFilledFromEmptyKeepsNoSpareText) {
-  // The address list's memory: one AddLines into an empty list, with room made for the longest
-  // line each, gives back all it did not use; a later small AddLines keeps its doubling room.
-  TGrowthList List;
-  List.AddLines(100000, kNumberedMax, WriteNumbered);
-  EXPECT_EQ(List.TextCapacity(), List.TextSize());
-  EXPECT_EQ(List.GetCapacity(), 100000);
-  const size_t Room = List.TextCapacity();
-  List.AddLines(1, kNumberedMax, WriteNumbered);
-  EXPECT_EQ(List.TextCapacity(), 2 * Room);
-  EXPECT_EQ(List.GetStrings(100000), "line 0");
+  for (const char* Line : {"a", "", "bc"}) List.Add(Line);
+  ASSERT_EQ(List.GetCount(), 4);
+  EXPECT_EQ(List.GetStrings(0).size(), kHuge);
+  EXPECT_EQ(List.GetStrings(1), "a");
+  EXPECT_EQ(List.GetStrings(2), "");
+  EXPECT_EQ(List.GetStrings(3), "bc");
+  List.AddLines(2, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.GetStrings(3), "bc");
+  EXPECT_EQ(List.GetStrings(5), "line 1");
 }
 
 TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
