@@ -134,3 +134,13 @@ function(quorlin_test_program Target)
   gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${Timeout})
 endfunction()
+
+# quorlin_out_of_memory_test_program(<target> <source> <library>): a GoogleTest program of
+# <source> against <library> whose allocations fail on demand (tests/support/FailingNew.h). It
+# is a program of its own, since it replaces the global operator new of all that it links.
+function(quorlin_out_of_memory_test_program Target Source Library)
+  add_executable(${Target} ${Source} ${PROJECT_SOURCE_DIR}/tests/support/FailingNew.cpp)
+  target_include_directories(${Target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${Target} PRIVATE ${Library} GTest::gtest GTest::gtest_main)
+  quorlin_test_program(${Target})
+endfunction()
