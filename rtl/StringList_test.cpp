@@ -444,9 +444,12 @@ TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
 
 TEST(StringListAddLinesTest, LinesBeyondFourGiBOfText) {
   // A first line of 4.5 GiB, its room taken but never touched, so that it costs address space
-  // only; the lines after it start beyond what 32 bits reach. Under AddressSanitizer every new
-  // room is a copy, which would touch it all.
-#if defined(__SANITIZE_ADDRESS__)
+  // only; the lines after it start beyond what 32 bits reach. That takes a C library whose
+  // realloc of a large block moves its pages, as glibc's does; elsewhere, and under
+  // AddressSanitizer, every new room is a copy, which would touch it all.
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "realloc copies what it moves";
+#elif defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer copies what it reallocates";
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
