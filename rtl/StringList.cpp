@@ -65,10 +65,11 @@ void* Reallocate(void* Block, size_t Bytes) noexcept {
   void* Moved = std::realloc(Block, Bytes);
 #ifdef MADV_HUGEPAGE
   constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  const uintptr_t From = (reinterpret_cast<uintptr_t>(Moved) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t To = (reinterpret_cast<uintptr_t>(Moved) + Bytes) & ~(kHugePage - 1);
-  if (Moved != nullptr && To > From) {
-    (void)madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
+  const uintptr_t Start = reinterpret_cast<uintptr_t>(Moved);
+  const size_t Head = (kHugePage - Start % kHugePage) % kHugePage;  // to the first boundary
+  if (Moved != nullptr && Bytes >= Head + kHugePage) {
+    const size_t Length = (Bytes - Head) & ~(kHugePage - 1);
+    (void)madvise(static_cast<char*>(Moved) + Head, Length, MADV_HUGEPAGE);
   }
 #endif
   return Moved;
@@ -325,6 +326,7 @@ void TStringList::SetCapacity(int64_t NewCapacity) {
 
 void TStringList::ReserveFor(int64_t Lines, size_t TextBytes) {
   TStrings::ReserveFor(Lines, TextBytes);
+  if (TextBytes == 0) return;
   if (!FLines) SetCapacity(0);
   TLines& L = *FLines;
   if (TextBytes > L.TextRoom - L.TextSize && !L.ResizeText(L.TextSize + TextBytes)) {
