@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The subnet plan at size: 10.0.0.0/8 split into its 4,194,304 /30s, then 20,000 random
-// operations, each a Find of a random address and then a Split of the subnet found or a Join
-// of the network just above it; against the same operations on a plan of 16 subnets (each
+// operations, each the subnet of a random address (SubnetOf, a Find that returns the subnet)
+// and then a Split of it or a Join of the network just above it; against the same operations on a plan of 16 subnets (each
 // Split joined back by the next operation, so that the plan stays at 16 and 17). And
 // 0.0.0.0/0 split into its 2^32 /32s with its last subnet read. The heap is measured by this
 // program's own operator new, which counts the bytes in use.
@@ -97,7 +97,7 @@ const std::vector<TOperation>& Operations() {
 
 // One operation: the subnet of Address, then its Split, or the Join of the network above it.
 void Operate(TSubnetPlan& Plan, uint32_t Address, bool Split) {
-  const TIpNetwork Subnet = Plan[Plan.Find(Address)];
+  const TIpNetwork Subnet = Plan.SubnetOf(Address);
   if ((Split && Subnet.Length < 32) || Subnet.Length == Plan.GetBase().Length) {
     Plan.Split(Subnet);
   } else {
@@ -195,13 +195,13 @@ void PrintTextSizes() {
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter,
-                               "one operation (Find, then Split or Join) in 10.0.0.0/8 in /30s"
+                               "one operation (SubnetOf, then Split or Join) in 10.0.0.0/8 in /30s"
                                " / in a plan of 16 subnets",
                                "BM_Operations_Slash8InSlash30s", "BM_Operations_SixteenSubnets",
                                3.0);
     if (const quorlin::bench::TBestTime* Big = Reporter.Find("BM_Operations_Slash8InSlash30s")) {
       const double Growth = Big->Counters.at("growth_bytes") / (1024.0 * 1024.0);
-      std::printf("time of one operation in 10.0.0.0/8 in /30s: %.0f ns\n",
+      std::printf("time of one operation in 10.0.0.0/8 in /30s: %.1f ns\n",
                   Big->CpuNs / kOperations);
       std::printf(
           "growth of 10.0.0.0/8 in /30s over %d operations (%.0f runs after): %.2f MB "
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
           kOperations, Big->Counters.at("runs"), Growth, Growth <= 16.0 ? "MET" : "MISSED");
     }
     if (const quorlin::bench::TBestTime* Small = Reporter.Find("BM_Operations_SixteenSubnets")) {
-      std::printf("time of one operation in a plan of 16 subnets: %.0f ns\n",
+      std::printf("time of one operation in a plan of 16 subnets: %.1f ns\n",
                   Small->CpuNs / kOperations);
     }
     if (const quorlin::bench::TBestTime* Zero =
