@@ -173,11 +173,22 @@ struct TPlanShape {
     while (Step > 0) W.Path[--Step]->CountLess1 += Delta;
   }
 
+  // When the plan has become one run, every pair is free: the pool starts again from its
+  // first node, its chunks kept, so that what is split next lies in order, not wherever
+  // the free list scattered it.
+  static void RestartWhenOneRun(TSubnetPlan& Plan) noexcept {
+    if (!IsRun(Plan.FRoot)) return;
+    Plan.FPool.Restart();
+    Plan.FFreePairs = 0;
+    Plan.FFreeHead = 0;
+  }
+
   // Makes the walk's last node Node and settles the path above it.
   static void Replace(TSubnetPlan& Plan, const TWalk<TNode>& W, const TNode& Node) noexcept {
     const uint32_t Delta = Node.CountLess1 - W.Last().CountLess1;
     W.Last() = Node;
     SettlePath(Plan, W, Delta);
+    RestartWhenOneRun(Plan);
   }
 
   static void SplitAllBelow(TSubnetPlan& Plan, TNode& Node, uint32_t Depth,
@@ -381,6 +392,7 @@ void TSubnetPlan::SplitAll(uint32_t Length) {
     throw EIdException(IdFormat(RSNETCALCPrefixLengthOutOfBounds, {Length, FBase.Length}));
   }
   TPlanShape::SplitAllBelow(*this, FRoot, FBase.Length, Length);
+  TPlanShape::RestartWhenOneRun(*this);
 }
 
 TSubnetPlan::const_iterator TSubnetPlan::IteratorAt(uint64_t Index) const noexcept {

@@ -331,8 +331,19 @@ TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
     const uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & 0xFFFFFFu);
     ASSERT_EQ(Plan.SubnetOf(Address), Model.Subnets()[Model.Find(Address)]);
   }
+  // One run again: the pool starts over from its first node, its chunks kept.
   Plan.Join(Base);
+  Model.Join(Base);
   EXPECT_EQ(Plan.GetRunCount(), 1u);
+  EXPECT_TRUE(Plan == TSubnetPlan(Base));
+  Plan.SplitAll(20);
+  Model.SplitAll(20);
+  for (int Step = 0; Step < 200; ++Step) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    if (Model.Split(S)) Plan.Split(S);
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
 }
 
 // Each refusal's message, and that it leaves the plan as it was.

@@ -177,6 +177,8 @@ class QUORLIN_API TSubnetPlan {
       FSize += 2;
       return Index;
     }
+    // Forgets every node taken, keeping the chunks: taking starts again at node 0.
+    void Restart() noexcept { FSize = 0; }
     // Frees every chunk.
     void Clear() noexcept;
 
