@@ -268,7 +268,10 @@ TSubnetPlan::TNodePool::~TNodePool() = default;
 void TSubnetPlan::TNodePool::Reserve(uint64_t Nodes) {
   while (capacity() < Nodes) {
     const size_t C = FChunks.size();
-    FChunks.push_back(std::make_unique_for_overwrite<TNode[]>(ChunkStart(C + 1) - ChunkStart(C)));
+    // Default-initialised, so left unwritten (make_unique_for_overwrite, where the web
+    // build's library lacks it): a page is first touched when its nodes are taken.
+    std::unique_ptr<TNode[]> Chunk(new TNode[ChunkStart(C + 1) - ChunkStart(C)]);
+    FChunks.push_back(std::move(Chunk));
   }
 }
 

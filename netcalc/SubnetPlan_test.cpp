@@ -322,8 +322,7 @@ TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
     if (Step % 500 == 499) {
       SCOPED_TRACE("step " + std::to_string(Step));
       ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
-      const TSubnetPlan Copy = Plan;
-      EXPECT_TRUE(Copy == Plan);
+      EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
     }
   }
   EXPECT_GT(Plan.GetRunCount(), 10'000u);
