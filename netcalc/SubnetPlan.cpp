@@ -255,6 +255,11 @@ TSubnetPlan::TNodePool::TNodePool(const TNodePool& Other) : FSize(Other.FSize) {
   }
 }
 
+TSubnetPlan::TNodePool::TNodePool(TNodePool&& Other) noexcept
+    : FChunks(std::move(Other.FChunks)), FSize(Other.FSize) {
+  Other.Clear();
+}
+
 TSubnetPlan::TNodePool& TSubnetPlan::TNodePool::operator=(TNodePool&& Other) noexcept {
   if (this == &Other) return *this;
   FChunks = std::move(Other.FChunks);
@@ -343,9 +348,12 @@ uint64_t TSubnetPlan::Find(uint32_t Address) const noexcept {
 
 TIpNetwork TSubnetPlan::SubnetOf(uint32_t Address) const {
   if (!Inside(FBase, {Address, 32})) RaisePlanError(RSNETCALCPlanOutsideBase, {Address, 32}, FBase);
-  const auto W = TPlanShape::Walk(*this, Address, 32);
-  const uint32_t Length = W.Last().Length;
-  return {Address & MaskOf(Length), Length};
+  // Neither a path nor an index is wanted: one node read a level.
+  const TNode* Node = &FRoot;
+  for (uint32_t Depth = FBase.Length; !TPlanShape::IsRun(*Node); ++Depth) {
+    Node = &FPool[Node->Pair + ((Address >> (31 - Depth)) & 1)];  // a split lies above /32
+  }
+  return {Address & MaskOf(Node->Length), Node->Length};
 }
 
 uint64_t TSubnetPlan::IndexOf(TIpNetwork Subnet) const noexcept {

@@ -152,14 +152,16 @@ class QUORLIN_API TSubnetPlan {
   class TNodePool {
    public:
     static constexpr uint32_t kFirstChunkNodes = 64;
-    static constexpr uint32_t kChunkNodes = 4096;   // 48 KB: chunks 6 and on
-    static constexpr uint32_t kDoublingChunks = 6;  // 64 << 6 is kChunkNodes
+    static constexpr uint32_t kChunkNodes = 4096;  // 48 KB: chunks 6 and on
+    static constexpr uint32_t kDoublingChunks = 6;
+    static_assert(kFirstChunkNodes << kDoublingChunks == kChunkNodes);
 
     TNodePool() noexcept = default;
     // Copies the nodes taken only. Raises std::bad_alloc.
     TNodePool(const TNodePool& Other);
     TNodePool& operator=(const TNodePool&) = delete;
-    TNodePool(TNodePool&& Other) noexcept = default;
+    // A pool moved from is empty.
+    TNodePool(TNodePool&& Other) noexcept;
     TNodePool& operator=(TNodePool&& Other) noexcept;
     ~TNodePool();
 
@@ -196,7 +198,8 @@ class QUORLIN_API TSubnetPlan {
       if (Shifted >= kChunkNodes) {
         return FChunks[(Shifted / kChunkNodes) + kDoublingChunks - 1][Shifted % kChunkNodes];
       }
-      const auto C = static_cast<uint32_t>(std::bit_width(Shifted)) - 7;
+      const auto C =
+          static_cast<uint32_t>(std::bit_width(Shifted) - std::bit_width(kFirstChunkNodes));
       return FChunks[C][Shifted - (uint64_t{kFirstChunkNodes} << C)];
     }
 
