@@ -8,7 +8,9 @@
 //
 // Targets: one operation in the large plan at most 3 times one in the small plan; the large
 // plan grows by at most 16 MB over its 20,000 operations; the /0 in /32s allocates nothing
-// and is made and read in under a microsecond. The summary also prints the sizes of two
+// and is made and read in under a microsecond. The large plan's operations are also timed
+// on a plan whose pool already holds their pages, which tells the plan's own cost from the
+// system's for handing a growing process new pages. The summary also prints the sizes of two
 // texts: a /16 with 300 random splits (target under 2 KB) and a /8 in /24s (a few bytes).
 #include <algorithm>
 #include <atomic>

@@ -41,7 +41,7 @@ struct TPlanShape {
   // passed, and the network and first subnet index of the last one.
   template <class TNodeT>
   struct TWalk {
-    TNodeT* Path[33];  // NOLINT: only Path[0..Steps] is ever read, and each is set first
+    TNodeT* Path[33];  // only Path[0..Steps] is ever read, and each is set first
     uint32_t Steps = 0;
     uint32_t Address = 0;  // the last node's network address ...
     uint32_t Depth = 0;    // ... and prefix length
@@ -281,8 +281,7 @@ void TSubnetPlan::TNodePool::Reserve(uint64_t Nodes) {
 }
 
 void TSubnetPlan::TNodePool::Clear() noexcept {
-  FChunks.clear();
-  FChunks.shrink_to_fit();
+  FChunks = std::vector<std::unique_ptr<TNode[]>>();  // its room too
   FSize = 0;
 }
 

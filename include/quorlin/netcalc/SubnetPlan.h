@@ -147,8 +147,9 @@ class QUORLIN_API TSubnetPlan {
   // The nodes of the halves, two by two, in chunks that never move: a node's address holds
   // until the plan is destroyed or assigned, so a walk's path survives growth, and growing
   // copies nothing. The first chunks double, from 64 nodes, so that a small plan stays
-  // small; the rest hold kChunkNodes each, small enough for the allocator to keep them in
-  // its heap and hand them back without new pages. A pair never straddles two chunks.
+  // small; the rest hold kChunkNodes each, small enough to come from the allocator's heap
+  // rather than each from a mapping of its own, whose pages cost several times more to fault
+  // in. A pair never straddles two chunks.
   class TNodePool {
    public:
     static constexpr uint32_t kFirstChunkNodes = 64;
