@@ -84,9 +84,10 @@ try {
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
   // subnets, best of 5 rounds each, alternating.
-  await page.addScriptTag({ content: `window.Netmask4 = (function () { var exports = {};
+  // Evaluated, not added as a script: the page's Content-Security-Policy refuses inline ones.
+  await page.evaluate(`window.Netmask4 = (function () { var exports = {};
 ${netmaskSource}
-return exports.Netmask4Impl; })();` });
+return exports.Netmask4Impl; })(); true`);
   const race = await page.evaluate((n) => {
     let seed = 12345;
     const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
@@ -133,7 +134,7 @@ return exports.Netmask4Impl; })();` });
 
   let total = 0, zipped = 0;
   // Every file the ZIP ships for the page, all of which the page reads.
-  for (const file of ['index.html', 'page.css', 'quorlin.js', 'quorlin.wasm.js']) {
+  for (const file of ['index.html', 'page.css', 'compile.js', 'quorlin.js', 'quorlin.wasm.js']) {
     const bytes = readFileSync(join(webDir, file));
     const gz = gzipSync(bytes, { level: 9 }).length;
     total += statSync(join(webDir, file)).size;
