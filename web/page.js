@@ -79,7 +79,7 @@ var quorlinPage = (function () {
     if (node.classList.contains(name) !== on) node.classList.toggle(name, on);
   }
   var field = el('address'), binary = el('binary'), report = el('report');
-  var reportText = el('report-text'), caption = el('report-caption');
+  var caption = el('report-caption');
   var api = null;
   var raw = '';            // the report's bytes as the program wrote them (CR LF)
   var refused = false;     // whether the program refused the input
@@ -93,7 +93,10 @@ var quorlinPage = (function () {
   // being printed: then an update draws its rows at once; otherwise it hides them and draws
   // them in a task of its own, so that typing pays only for what is in view while a screen
   // reader still finds the list whole.
-  var listInSight = true, printing = false, rowsTimer = 0;
+  var listInSight = true, printing = false, rowsPending = false;
+  // What follows an update once per frame, not once per keystroke: the tab's title, and
+  // whether the report is wider than its box.
+  var framePending = false, title = TITLE;
   var rowPool = [];
   var historyTimer = 0, announceTimer = 0;
 
@@ -325,21 +328,21 @@ var quorlinPage = (function () {
   // in the page.
   function drawRows() {
     var rows = el('list-rows');
-    clearTimeout(rowsTimer);
     if (listCount === 0) return;
     // Rows of an earlier network are never shown, nor read out: until drawn they are hidden.
     var near = listInSight || printing;
     setHidden(rows, !near);
-    if (!near) {
-      rowsTimer = setTimeout(drawAllRows, 0);
-      return;
+    if (near) {
+      drawAllRows();
+    } else if (!rowsPending) {
+      rowsPending = true;
+      setTimeout(drawAllRows, 0);
     }
-    drawAllRows();
   }
 
   function drawAllRows() {
     var rows = el('list-rows');
-    clearTimeout(rowsTimer);
+    rowsPending = false;
     if (listCount === 0) return;
     setHidden(rows, false);
     setStyle(el('list-spacer'), 'height', listCount * ROW + 'px');
@@ -375,7 +378,7 @@ var quorlinPage = (function () {
   // Shows Text (the program's CR LF lines) in the report box; Prose for texts whose lines may
   // wrap (errors, the usage screen), where a report's layout scrolls sideways instead.
   function showText(text, isError, prose) {
-    setText(reportText, text.replace(/\r\n/g, '\n'));
+    setText(report, text.replace(/\r\n/g, '\n'));
     setClass(report, 'error', isError);
     setClass(report, 'prose', prose);
   }
@@ -419,12 +422,13 @@ var quorlinPage = (function () {
         showBits(f);
         showList(f);
         setHidden(parts, false);
-        setTitle(f.network + '/' + f.prefix + ' — quorlin');
+        title = f.network + '/' + f.prefix + ' — quorlin';
       } else {
         setHidden(parts, true);
         listCount = 0;
-        setTitle(TITLE);
+        title = TITLE;
       }
+      nextFrame();
     } catch (e) {
       fail('The page could not run quorlin: ' + e);
       return;
@@ -433,8 +437,20 @@ var quorlinPage = (function () {
     ready();
   }
 
-  function setTitle(text) {
-    if (document.title !== text) document.title = text;
+  function nextFrame() {
+    if (framePending) return;
+    framePending = true;
+    requestAnimationFrame(function () {
+      framePending = false;
+      if (document.title !== title) document.title = title;
+      showWidth();
+    });
+  }
+
+  // A report wider than its box says so below it, besides the shade at its edge. Read as a
+  // frame begins, when the layout it forces is the one the frame needs anyway.
+  function showWidth() {
+    setHidden(el('report-more'), report.scrollWidth <= report.clientWidth);
   }
 
   // Calls Action with the planner, when there is one; its failure is the planner's, reported
@@ -456,7 +472,7 @@ var quorlinPage = (function () {
   }
 
   function fail(text) {
-    setText(reportText, text);
+    setText(report, text);
     report.classList.add('error', 'prose');
     el('network-parts').hidden = true;
     ready();
@@ -504,6 +520,7 @@ var quorlinPage = (function () {
     setText(caption, String(captionText));
     setHidden(caption, false);
     setText(el('copy-status'), '');
+    nextFrame();
     announceLater();
   }
 
@@ -575,13 +592,7 @@ var quorlinPage = (function () {
         var h = entries[0].contentRect.height;
         if (h > 0 && h !== listHeight) { listHeight = h; drawRows(); }
       }).observe(el('list'));
-      // A report wider than its box says so below it, besides the shadow at its edge. Told
-      // after a layout, when both widths are known, so that no update waits for one.
-      var widths = new ResizeObserver(function () {
-        setHidden(el('report-more'), report.scrollWidth <= report.clientWidth);
-      });
-      widths.observe(report);
-      widths.observe(reportText);
+      new ResizeObserver(showWidth).observe(report);
     }
     el('copy').addEventListener('click', function () {
       copyText(raw, el('copy-status'), 'Copied.');

@@ -316,9 +316,12 @@ describe('the facts and the picture', () => {
 
   test('the tab\'s title names the subnet', async () => {
     const page = await freshPage();
+    // Written once a frame, not once a keystroke.
     await enter(page, '192.168.1.77/26', false);
+    await twoFrames(page);
     assert.equal(await page.title(), '192.168.1.64/26 — quorlin');
     await enter(page, '1.2.3.4/40', false);
+    await twoFrames(page);
     assert.equal(await page.title(), 'quorlin — IPv4 subnet calculator');
     await page.close();
   });
@@ -537,6 +540,7 @@ describe('the URL fragment', () => {
     assert.equal(await page.getByLabel('Address', { exact: true }).getAttribute('aria-invalid'),
       'true');
     assert.equal(await page.getByRole('table', { name: 'Facts' }).count(), 0);
+    await twoFrames(page);
     assert.equal(await page.title(), 'quorlin — IPv4 subnet calculator');
     await page.close();
   });
