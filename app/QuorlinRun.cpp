@@ -44,6 +44,9 @@ constexpr std::string_view kUsageScreen[] = {
 // dotted mask.
 constexpr size_t kMaskMinLength = 3;
 
+// The parameters the run reads: the program, the argument and the two switches.
+constexpr int kParamsRead = 4;
+
 bool IsSwitch(const TParams& Params, std::string_view Switch) {
   return Params.ParamStr(2) == Switch || Params.ParamStr(3) == Switch;
 }
@@ -116,13 +119,16 @@ TErrorText DescribeCurrentError() noexcept {
   }
 }
 
-}  // namespace
-
-int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& OnReport) {
+// The run on the parameters that GetParams gives, itself inside the run's handlers.
+template <class TGetParams>
+int RunGuarded(TGetParams&& GetParams, TConsole& Console, const TReportObserver& OnReport) {
+  static const TParams kNoParams;
+  const TParams* Params = &kNoParams;  // until GetParams has given them
   int Status = kExitSuccess;
   try {
     try {
-      if (RunSteps(Params, Console, OnReport)) Status = kExitRefused;
+      Params = &GetParams();
+      if (RunSteps(*Params, Console, OnReport)) Status = kExitRefused;
     } catch (...) {
       Status = kExitRefused;
       TErrorText E = DescribeCurrentError();
@@ -136,10 +142,26 @@ int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& 
   } catch (...) {
     // Memory may have run out: from here on nothing allocates.
     TErrorText E = DescribeCurrentError();
-    ShowException(Console, ModuleFileName(Params.ParamStr(0)), E.ClassName, E.Message);
+    ShowException(Console, ModuleFileName(Params->ParamStr(0)), E.ClassName, E.Message);
     return kExitOutputFailed;
   }
   return Status;
+}
+
+}  // namespace
+
+int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& OnReport) {
+  return RunGuarded([&Params]() -> const TParams& { return Params; }, Console, OnReport);
+}
+
+int RunQuorlin(int Argc, const char* const* Argv, TConsole& Console) {
+  TParams Params;
+  return RunGuarded(
+      [&]() -> const TParams& {
+        Params = GetProcessParams(Argc, Argv, kParamsRead);
+        return Params;
+      },
+      Console, {});
 }
 
 }  // namespace quorlin

@@ -35,4 +35,10 @@ inline constexpr int kExitRefused = 2;
 using TReportObserver = std::function<void(const TIdNetworkCalculator& Calc)>;
 int RunQuorlin(const TParams& Params, TConsole& Console, const TReportObserver& OnReport = {});
 
+// The same run on the parameters of this process, from what main received (GetProcessParams).
+// Only the parameters the run reads are copied, and copying them is part of the run: memory
+// that runs out there ends it as above. The last-resort report then names the program by its
+// own name.
+int RunQuorlin(int Argc, const char* const* Argv, TConsole& Console);
+
 }  // namespace quorlin

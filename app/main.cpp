@@ -3,9 +3,8 @@
 // the program run.
 #include "app/QuorlinRun.h"
 #include "app/platform/Console.h"
-#include "app/platform/Process.h"
 
 int main(int argc, char** argv) {
   auto Console = quorlin::CreateStdConsole();
-  return quorlin::RunQuorlin(quorlin::GetProcessParams(argc, argv), *Console);
+  return quorlin::RunQuorlin(argc, argv, *Console);
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <quorlin/netcalc/IpAddress.h>
 
@@ -48,6 +49,23 @@ TEST(DottedQuadWriterTest, AddressesInNoOrder) {
   for (int I = 0; I < 10000; ++I) ExpectWrites(Writer, static_cast<uint32_t>(Random()));
   for (uint32_t Value : {0xFFFFFFFFu, 0u, 0xFFFFFFFFu, MakeLongWordIP(1, 22, 133, 4)}) {
     ExpectWrites(Writer, Value);
+  }
+}
+
+// A run is known by all of the first three octets: an address after one of another run, earlier
+// or later, that shares some of them with it is no part of that run.
+TEST(DottedQuadWriterTest, AnAddressOfAnotherRunAfterOneOutOfOrder) {
+  const std::pair<const char*, const char*> Pairs[] = {
+      {"0.1.2.3", "0.0.1.5"},     {"0.0.1.5", "0.1.2.3"},
+      {"1.2.3.4", "1.3.3.4"},     {"1.2.3.4", "2.2.3.4"},
+      {"10.0.0.1", "0.10.0.1"},   {"200.100.50.25", "200.100.51.25"},
+      {"9.9.9.9", "99.99.99.99"}, {"255.255.255.255", "0.0.0.0"},
+  };
+  for (const auto& [First, Second] : Pairs) {
+    SCOPED_TRACE(std::string(First) + " then " + Second);
+    TDottedQuadWriter Writer;
+    ExpectWrites(Writer, StrToIP(First));
+    ExpectWrites(Writer, StrToIP(Second));
   }
 }
 

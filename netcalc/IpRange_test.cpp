@@ -12,6 +12,7 @@
 #include <iterator>
 #include <ranges>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorlin/netcalc/IpAddress.h>
@@ -261,7 +262,27 @@ TEST(SubnetRangeTest, RefusesLengthsOutsideTheNetwork) {
       EXPECT_EQ(E.Message(), C.Message);
     }
   }
-  EXPECT_THROW(TSubnetRange(TIpNetwork{0, 40}, 40), EIdException);
+  // A network longer than 32 is named itself, against the shortest length of all.
+  const std::pair<TIpNetwork, uint32_t> LongNetworks[] = {{{0, 40}, 40}, {{0, 33}, 32}};
+  for (const auto& [Network, Length] : LongNetworks) {
+    try {
+      (void)TSubnetRange(Network, Length);
+      ADD_FAILURE() << "a network of length " << Network.Length << " was taken";
+    } catch (const EIdException& E) {
+      EXPECT_EQ(E.Message(), "Prefix length out of bounds (" + std::to_string(Network.Length) +
+                                 "): must lie in 0..32");
+    }
+  }
+}
+
+TEST(SubnetRangeTest, DefaultIsTheOneSlash32OfAddressZero) {
+  const TSubnetRange Subnets;
+  EXPECT_EQ(Subnets.size(), 1u);
+  EXPECT_FALSE(Subnets.empty());
+  EXPECT_EQ(std::ranges::distance(Subnets), 1);
+  EXPECT_EQ(Subnets[0], (TIpNetwork{0, 32}));
+  EXPECT_EQ(Subnets.Network(), (TIpNetwork{0, 32}));
+  EXPECT_EQ(Subnets.SubnetLength(), 32u);
 }
 
 TEST(SmallestNetworkOfTest, HoldsBothAddressesAndNoShorterPrefixIsNeeded) {
@@ -327,6 +348,10 @@ TEST(IpRangeCheckTest, ReadAfterAChangeStopsADebugBuild) {
     EXPECT_THROW(Calc->GetNetworkMask()->SetAsString("255.0.255.0"), EIdException);
     EXPECT_DEATH((void)Subnets[1], kStop);
     EXPECT_DEATH((void)*It, kStop);
+    EXPECT_DEATH((void)Subnets.size(), kStop);
+    EXPECT_DEATH((void)Subnets.empty(), kStop);
+    EXPECT_DEATH((void)Subnets.Network(), kStop);
+    EXPECT_DEATH((void)Subnets.SubnetLength(), kStop);
   }
 #endif
 }

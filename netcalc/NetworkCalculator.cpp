@@ -175,9 +175,10 @@ bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
   return true;
 }
 
+// Both handlers bring the calculator's own state up to date before the list empties: the
+// list's OnChange runs there and may raise, which must leave nothing half changed behind it.
 void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
   ++FChangeGeneration;
-  if (!Survives([this] { FListIP->Clear(); })) return;
   uint8_t First = FNetworkAddress->GetByte(0);
   if (First < 128)
     FNetworkClass = ID_NET_CLASS_A;
@@ -189,22 +190,30 @@ void TIdNetworkCalculator::NetAddressChanged(TObject* /*Sender*/) {
     FNetworkClass = ID_NET_CLASS_D;
   else
     FNetworkClass = ID_NET_CLASS_E;
+  if (!Survives([this] { FListIP->Clear(); })) return;
   DoChange();
 }
 
 void TIdNetworkCalculator::NetMaskChanged(TObject* /*Sender*/) {
   ++FChangeGeneration;
-  if (!Survives([this] { FListIP->Clear(); })) return;
-  const uint32_t InitialMaskLength = FNetworkMaskLength;
   const uint32_t Mask = FNetworkMask->GetAsDoubleWord();
   const auto LeadingOnes = static_cast<uint32_t>(std::countl_one(Mask));
-  if (Mask != MaskOfLength(LeadingOnes)) {
-    // Restoring the previous mask is an ordinary change: this handler runs again for it.
-    FNetworkMask->SetAsDoubleWord(MaskOfLength(InitialMaskLength));
-    throw EIdException(RSNETCALCInvalidNetworkMask);
-  }
-  SetNetworkMaskLength(LeadingOnes);
+  if (Mask != MaskOfLength(LeadingOnes)) RefuseMask();
+  SetNetworkMaskLength(LeadingOnes);  // the mask is already the mask of that length
+  if (!Survives([this] { FListIP->Clear(); })) return;
   DoChange();
+}
+
+void TIdNetworkCalculator::RefuseMask() {
+  // Restoring the previous mask is an ordinary change: NetMaskChanged runs again for it. What
+  // its handlers raise must not hide the refusal, and is kept as its inner exception.
+  try {
+    const uint32_t Previous = MaskOfLength(FNetworkMaskLength);
+    (void)Survives([this, Previous] { FNetworkMask->SetAsDoubleWord(Previous); });
+  } catch (...) {
+    IdRaiseOuterException(EIdException(RSNETCALCInvalidNetworkMask));
+  }
+  throw EIdException(RSNETCALCInvalidNetworkMask);
 }
 
 }  // namespace quorlin

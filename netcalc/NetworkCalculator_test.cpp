@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -309,6 +310,78 @@ TEST_F(NetworkCalculatorTest, HandlerSeesAConsistentStateAfterEachChange) {
   using P = std::pair<uint32_t, std::string>;
   EXPECT_EQ(Seen,
             (std::vector<P>{P{24, "255.255.255.0"}, P{16, "255.255.0.0"}, P{16, "255.255.0.0"}}));
+}
+
+// A handler's error, raised on every call.
+QUORLIN_EXCEPTION_CLASS(EHandlerError, Exception);
+
+// What a change does at 10.1.2.3/24, with the list built, when the list's OnChange raises.
+struct TThrowingListCase {
+  const char* Name;
+  std::function<void(TIdNetworkCalculator&)> Change;
+  const char* Raised;  // the class of the error that comes out
+  const char* Mask;
+  uint32_t Length;
+  const char* StartIP;
+  TNetworkClass Class;
+};
+
+TEST_F(NetworkCalculatorTest, AListHandlerThatRaisesLeavesTheCalculatorConsistent) {
+  const TThrowingListCase Cases[] = {
+      {"refused mask",
+       [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.0.255.0"); },
+       "EIdException", "255.255.255.0", 24, "10.1.2.0", ID_NET_CLASS_A},
+      {"mask", [](TIdNetworkCalculator& C) { C.GetNetworkMask()->SetAsString("255.255.0.0"); },
+       "EHandlerError", "255.255.0.0", 16, "10.1.0.0", ID_NET_CLASS_A},
+      {"prefix length", [](TIdNetworkCalculator& C) { C.SetNetworkMaskLength(16); },
+       "EHandlerError", "255.255.0.0", 16, "10.1.0.0", ID_NET_CLASS_A},
+      {"address", [](TIdNetworkCalculator& C) { C.GetNetworkAddress()->SetAsString("200.1.1.1"); },
+       "EHandlerError", "255.255.255.0", 24, "200.1.1.0", ID_NET_CLASS_C},
+  };
+  for (const TThrowingListCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetNetwork("10.1.2.3", 24);
+    TStrings* List = Calc.GetListIP();
+    ASSERT_EQ(List->GetCount(), 255);
+    List->SetOnChange([](TObject*) { throw EHandlerError("the list's handler"); });
+    try {
+      Case.Change(Calc);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.ClassName(), Case.Raised) << E.Message();
+      if (std::string_view(Case.Raised) == "EIdException") {
+        EXPECT_EQ(E.Message(), "Invalid network mask.");
+        ASSERT_NE(E.InnerException(), nullptr) << "the handler's error is kept";
+        EXPECT_EQ(E.InnerException()->Message(), "the list's handler");
+      }
+    }
+    EXPECT_EQ(Calc.GetNetworkMask()->GetAsString(), Case.Mask);
+    EXPECT_EQ(Calc.GetNetworkMaskLength(), Case.Length);
+    EXPECT_EQ(Calc.StartIP(), Case.StartIP);
+    EXPECT_EQ(Calc.GetNetworkClass(), Case.Class);
+    EXPECT_EQ(List->GetCount(), 0) << "the list is empty, not stale";
+    EXPECT_EQ(Changes, 0) << "OnChange is not told of a change whose list handler raised";
+    List->SetOnChange(nullptr);
+    EXPECT_EQ(List->GetCount(), 0);
+    EXPECT_EQ(Calc.GetListIP()->GetCount(), static_cast<int32_t>(Calc.NumIP() - 1));
+  }
+}
+
+TEST_F(NetworkCalculatorTest, AnOnChangeThatRaisesLeavesTheCalculatorConsistent) {
+  SetNetwork("10.1.2.3", 24);
+  Calc.SetOnChange([](TObject*) { throw EHandlerError("the calculator's handler"); });
+  EXPECT_THROW(Calc.GetNetworkMask()->SetAsString("255.255.0.0"), EHandlerError);
+  EXPECT_EQ(Calc.GetNetworkMaskLength(), 16u);
+  try {
+    Calc.GetNetworkMask()->SetAsString("255.0.255.0");
+    ADD_FAILURE() << "a broken mask was accepted";
+  } catch (const EIdException& E) {
+    EXPECT_EQ(E.Message(), "Invalid network mask.");
+    ASSERT_NE(E.InnerException(), nullptr);
+    EXPECT_EQ(E.InnerException()->Message(), "the calculator's handler");
+  }
+  EXPECT_EQ(Calc.GetNetworkMask()->GetAsString(), "255.255.0.0");
+  EXPECT_EQ(Calc.GetNetworkMaskLength(), 16u);
 }
 
 // ---------------------------------------------------------------------------------------------

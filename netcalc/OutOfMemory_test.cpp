@@ -4,12 +4,15 @@
 // A program of its own, because it replaces the global operator new (tests/support/FailingNew.h).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
+#include <quorlin/rtl/StringList.h>
 
 #include "tests/support/FailingNew.h"
 
@@ -25,6 +28,49 @@ TEST(NetcalcOutOfMemoryTest, StrToIPOfAHugeTextRaisesEOutOfMemory) {
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)StrToIP(Text); }, "EIdException"), "");
   TIpProperty Value;
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { Value.SetAsString(Text); }, "EIdException"), "");
+}
+
+// Every error the calculator raises, with memory enough or not: its own class, or EOutOfMemory
+// when its message cannot be had. The messages are longer than a text held without allocating.
+TEST(NetcalcOutOfMemoryTest, EveryErrorIsItsOwnOrEOutOfMemory) {
+  TIdNetworkCalculator Calc(nullptr);
+  Calc.GetNetworkAddress()->SetAsString("10.1.2.3");
+  Calc.SetNetworkMaskLength(24);
+  TIpProperty& Mask = *Calc.GetNetworkMask();
+  const TStringList NotAnAddress{};
+  const struct {
+    const char* Name;
+    std::function<void()> Call;
+    const char* Outcome;
+  } Cases[] = {
+      {"StrToIP", [] { (void)StrToIP("1.2.3.x"); }, "EIdException"},
+      {"StrToIP of a number above 255", [] { (void)StrToIP("1.2.3.256"); }, "EIdException"},
+      {"refused mask", [&] { Mask.SetAsString("255.0.255.0"); }, "EIdException"},
+      {"binary text of the wrong length", [&] { Mask.SetAsBinaryString("0101"); }, "EIdException"},
+      {"GetByte", [&] { (void)Mask.GetByte(4); }, "EIdException"},
+      {"SetByte", [&] { Mask.SetByte(-1, 0); }, "EIdException"},
+      {"GetBit", [&] { (void)Mask.GetBit(32); }, "EIdException"},
+      {"SetBit", [&] { Mask.SetBit(32, true); }, "EIdException"},
+      {"GetRangeSubnets", [&] { (void)Calc.GetRangeSubnets(33); }, "EIdException"},
+      {"TIpRange::OfNetwork", [] { (void)TIpRange::OfNetwork(0, 33); }, "EIdException"},
+      {"TSubnetRange",
+       [] {
+         (void)TSubnetRange(TIpNetwork{0, 40}, 40);
+       },
+       "EIdException"},
+      {"SetNetworkAddress", [&] { Calc.SetNetworkAddress(&NotAnAddress); }, "EConvertError"},
+      {"IsAddressInNetwork", [&] { (void)Calc.IsAddressInNetwork("x.1.2.3"); }, "EIdException"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(EveryFailureRaisesOutOfMemory(Case.Call, Case.Outcome), "") << Case.Name;
+  }
+  EXPECT_EQ(Mask.GetAsString(), "255.255.255.0");
+  EXPECT_EQ(Calc.GetNetworkMaskLength(), 24u);
+
+  TIdNetworkCalculator Whole(nullptr);
+  Whole.SetNetworkMaskLength(1);
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)Whole.GetListIP(); }, "EStringListError"),
+            "");
 }
 
 TEST(NetcalcOutOfMemoryTest, TextsAndHandlersRaiseEOutOfMemory) {

@@ -6,6 +6,14 @@
 
 namespace quorlin {
 
+// EOutOfMemory is made with the constructor below, inside OutOfMemoryAsError: its own message
+// must never need memory, or a failed allocation would raise itself again. 15 characters fit
+// in every standard library's std::string without allocating.
+static_assert(sizeof(SOutOfMemory) - 1 <= 15);
+
+Exception::Exception(const char* Message)
+    : FMessage(OutOfMemoryAsError([Message] { return std::string(Message); })) {}
+
 void Exception::CaptureInnerException() noexcept {
   std::exception_ptr Current = std::current_exception();
   if (!Current) return;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/Format.h>
@@ -59,6 +61,42 @@ TEST(OutOfMemoryTest, ErrorMessagesOfHugeTextsRaiseEOutOfMemory) {
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([] { (void)StrToInt(kLong); }, "EConvertError"), "");
   const std::string Padded = " " + kLong;
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)IdStrToInt(Padded); }, "EConvertError"), "");
+}
+
+// Every error the run-time layer raises, with memory enough or not: its own class, or
+// EOutOfMemory when its message cannot be had. The messages are longer than a text held
+// without allocating.
+TEST(OutOfMemoryTest, EveryErrorIsItsOwnOrEOutOfMemory) {
+  TStringList List;
+  TStringList Other;
+  form_test::TTestForm Unnamed;
+  form_test::AddComponents(Unnamed);
+  Unnamed.Gadget2->SetName("");
+  const std::pair<const char*, std::function<void()>> ConvertErrors[] = {
+      {"StrToInt", [] { (void)StrToInt("12x"); }},
+      {"IdStrToInt", [] { (void)IdStrToInt(" 12x "); }},
+      {"Assign", [&] { List.Assign(nullptr); }},
+  };
+  for (const auto& [Name, Call] : ConvertErrors) {
+    EXPECT_EQ(EveryFailureRaisesOutOfMemory(Call, "EConvertError"), "") << Name;
+  }
+  const std::pair<const char*, std::function<void()>> ListErrors[] = {
+      {"GetStrings", [&] { (void)List.GetStrings(12345); }},
+      {"SetCapacity", [&] { List.SetCapacity(-12345); }},
+  };
+  for (const auto& [Name, Call] : ListErrors) {
+    EXPECT_EQ(EveryFailureRaisesOutOfMemory(Call, "EStringListError"), "") << Name;
+  }
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([] { throw EInOutError(123456789); }, "EInOutError"), "");
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory(
+                [] {
+                  form_test::TTestForm Form;
+                  ReadComponentRes("object Form1: TTestForm\n  Unknown = 1\nend\n", Form);
+                },
+                "EReadError"),
+            "");
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)WriteComponentRes(Unnamed); }, "EWriteError"),
+            "");
 }
 
 TEST(OutOfMemoryTest, StoredFormsRaiseEOutOfMemory) {

@@ -2,6 +2,8 @@
 // The built program as a process: that it prints what the program run prints in-process, the
 // pause on real standard inputs, output on a terminal, and output in blocks on a pipe.
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,14 @@
 #include "tests/support/ExpectedOutput.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/SystemExpectations.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLIN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORLIN_TEST_ASAN 1
+#endif
+#endif
 
 namespace quorlin_test {
 namespace {
@@ -299,6 +309,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TOutputCase{{"1.1.1.1/255.0.255.0", "-p"}, kInvalidMask, kRefused},
                       TOutputCase{{"-p"}, NotAnIp("-p"), kRefused},
                       TOutputCase{{"-p", "-p"}, NotAnIp("-p"), kRefused}));
+
+// Memory that runs out early, while the parameters are copied, ends the run as any other
+// failure does: with the error line (status 2) or the report on standard error (status 1),
+// never in termination. Parameters after the switches are never read and never copied, so
+// that they cost the program no memory. Each address-space limit from one too small to start
+// the program up to the first that gives the report is tried.
+TEST(OutOfMemoryTest, LongUnreadParametersNeverEndTheProgramInTermination) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no address-space limit to start a program under";
+#elif defined(QUORLIN_TEST_ASAN)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#else
+  Args Arguments = {"1.2.3.4/24"};
+  for (int I = 0; I < 15; ++I) Arguments.push_back(std::string(120000, 'p'));
+  constexpr uint64_t kStep = 64 * 1024;
+  bool Reported = false;
+  for (uint64_t Limit = 1024 * 1024; Limit <= (uint64_t{256} << 20) && !Reported; Limit += kStep) {
+    TProcessOptions Options;
+    Options.AddressSpaceLimit = Limit;
+    const TRunResult Result = RunToEnd(QUORLIN_BINARY, Arguments, Options);
+    SCOPED_TRACE(std::to_string(Limit / 1024) + " KiB");
+    EXPECT_FALSE(Result.Signaled && Result.TermSignal == SIGABRT) << Result;
+    EXPECT_EQ(Result.Err.find("terminate"), std::string::npos) << Result;
+    if (Result.ExitedWith(0)) {
+      Reported = true;
+      EXPECT_EQ(Result.Out.substr(0, 3), " \r\n") << Result;
+    } else if (!Result.Signaled && Result.ExitStatus != 127) {  // 127: could not even start
+      EXPECT_TRUE(Result.ExitedWith(1) || Result.ExitedWith(kRefused)) << Result;
+    }
+  }
+  EXPECT_TRUE(Reported) << "no limit up to 256 MiB gave the report";
+#endif
+}
 
 }  // namespace
 }  // namespace quorlin_test

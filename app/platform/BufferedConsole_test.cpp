@@ -167,6 +167,7 @@ struct TCharacterCutCase {
 
 const std::string kEAcute = "\xC3\xA9";
 const std::string kEuro = "\xE2\x82\xAC";
+const std::string kDevanagariA = "\xE0\xA4\x85";
 const std::string kGrin = "\xF0\x9F\x98\x80";
 const std::string kKanji = "\x88\x9F";  // a character of two bytes in the stand-in code page
 
@@ -180,6 +181,15 @@ const TCharacterCutCase CharacterCutCases[] = {
      {kBlock - 3, 6},
      "four bytes, three in the block"},
     {std::string(kBlock - 1, 'x') + kGrin, false, {kBlock - 1, 6}, "four bytes, one in the block"},
+    // 0xE0 leads the three-byte characters from U+0800 (Devanagari, Thai).
+    {std::string(kBlock - 2, 'x') + kDevanagariA,
+     false,
+     {kBlock - 2, 5},
+     "three bytes from 0xE0, two in the block"},
+    {std::string(kBlock - 1, 'x') + kDevanagariA,
+     false,
+     {kBlock - 1, 5},
+     "three bytes from 0xE0, one in the block"},
     {[] {
        std::string Line;
        while (Line.size() < 12000) Line += kEuro;

@@ -11,11 +11,11 @@ bool IsSeparator(char C) {
 
 }  // namespace
 
-std::vector<std::string> CutCommandLine(std::string_view CommandLine) {
+std::vector<std::string> CutCommandLine(std::string_view CommandLine, size_t MaxParams) {
   std::vector<std::string> Params;
   const size_t End = CommandLine.size();
   size_t I = 0;
-  for (;;) {
+  while (Params.size() < MaxParams) {
     while (I < End) {
       if (IsSeparator(CommandLine[I])) {
         ++I;
@@ -41,6 +41,7 @@ std::vector<std::string> CutCommandLine(std::string_view CommandLine) {
     }
     Params.push_back(std::move(Param));
   }
+  return Params;
 }
 
 }  // namespace quorlin

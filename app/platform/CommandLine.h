@@ -10,15 +10,18 @@
 // an ordinary character, and no parameter ever contains a double quote.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorlin {
 
-// The parameters of CommandLine in order; the first is the program as it was typed. The text
-// is UTF-8: the rules look only at ASCII bytes, so every other character passes unchanged.
-// U+0000 is an ordinary character (a Windows command line cannot hold one).
-std::vector<std::string> CutCommandLine(std::string_view CommandLine);
+// The parameters of CommandLine in order, the first MaxParams of them at most; the first is
+// the program as it was typed. The rest of the text is not read. The text is UTF-8: the rules
+// look only at ASCII bytes, so every other character passes unchanged. U+0000 is an ordinary
+// character (a Windows command line cannot hold one).
+std::vector<std::string> CutCommandLine(std::string_view CommandLine, size_t MaxParams = SIZE_MAX);
 
 }  // namespace quorlin

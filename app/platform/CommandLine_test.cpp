@@ -76,5 +76,16 @@ TEST(CutCommandLineTest, CutsByTheRules) {
   }
 }
 
+// The first parameters only: what follows them is not even read, so an unclosed quote there
+// changes nothing.
+TEST(CutCommandLineTest, CutsNoMoreThanAsked) {
+  const std::string_view Line = "q  a \"b c\" d \"e";
+  EXPECT_EQ(CutCommandLine(Line, 0), Params{});
+  EXPECT_EQ(CutCommandLine(Line, 1), Params{"q"});
+  EXPECT_EQ(CutCommandLine(Line, 3), (Params{"q", "a", "b c"}));
+  EXPECT_EQ(CutCommandLine(Line, 4), (Params{"q", "a", "b c", "d"}));
+  EXPECT_EQ(CutCommandLine(Line, 9), (Params{"q", "a", "b c", "d", "e"}));
+}
+
 }  // namespace
 }  // namespace quorlin

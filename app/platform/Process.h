@@ -10,10 +10,12 @@
 
 namespace quorlin {
 
-// The parameters of this process: 0 the program file, then the arguments. Argc and Argv are
-// what main received; a system that hands over the command line as one text cuts that text
-// itself and may ignore them.
-TParams GetProcessParams(int Argc, const char* const* Argv);
+// The first Count parameters of this process, or all when it has fewer: 0 the program file,
+// then the arguments. Only those are copied, so that parameters the caller never reads cost
+// it no memory. Argc and Argv are what main received; a system that hands over the command
+// line as one text cuts that text itself and may ignore them. Raises std::bad_alloc when
+// memory runs out. REQUIRES: Count >= 1.
+TParams GetProcessParams(int Argc, const char* const* Argv, int Count);
 
 // The file name of the program at Path, without its folder: "quorlin" for /usr/bin/quorlin,
 // "quorlin.exe" for C:\tools\quorlin.exe (on Windows both "\" and "/" end a folder). An empty

@@ -34,9 +34,12 @@ std::string ModulePath() {
 
 }  // namespace
 
-TParams GetProcessParams(int, const char* const*) {
+TParams GetProcessParams(int, const char* const*, int Count) {
+  // The whole line is converted, as the cutting rules read it: Windows bounds a command line
+  // to 32767 UTF-16 units, so that copy stays small whatever the line holds.
   const wchar_t* CommandLine = GetCommandLineW();
-  std::vector<std::string> Params = CutCommandLine(WideToUtf8(CommandLine, wcslen(CommandLine)));
+  std::vector<std::string> Params =
+      CutCommandLine(WideToUtf8(CommandLine, wcslen(CommandLine)), static_cast<size_t>(Count));
   // The first token is the program as it was typed; parameter 0 is its file instead.
   if (Params.empty()) {
     Params.push_back(ModulePath());

@@ -33,7 +33,7 @@ TEST(ModuleFileNameTest, TakesTheNameAfterTheLastSeparator) {
 
 TEST(ProcessParamsTest, ParameterZeroIsTheModuleFileNotArgv) {
   const char* const FakeArgv[] = {"not-this.exe", "nor-this"};
-  TParams Params = GetProcessParams(2, FakeArgv);
+  TParams Params = GetProcessParams(2, FakeArgv, 4);
   const std::string& Program = Params.ParamStr(0);
   EXPECT_NE(Program.find_first_of("\\/"), std::string::npos) << Program << " is a full path";
   EXPECT_EQ(ModuleFileName(Program), "quorlin_platform_tests.exe") << Program;

@@ -6,6 +6,7 @@
 //   IpProperty.h         TIpProperty, the address value with its synchronised views
 //   IpRange.h            TIpRange, TSubnetRange, SmallestNetworkOf: networks without a list
 //   NetworkCalculator.h  TIdNetworkCalculator, the network of an address and a mask
+//   SubnetPlan.h         TSubnetPlan, a base network divided into subnets, of any size
 #pragma once
 
 #include <quorlin/netcalc/DottedQuadWriter.h>
@@ -13,4 +14,5 @@
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/IpRange.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
+#include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/IdGlobal.h>

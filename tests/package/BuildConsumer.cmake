@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Builds the consumer project in consumer/ against quorlin in one of three ways, runs its two
-# programs (main.cpp, and README.md's example ranges_example.cpp) and compares what they print:
+# programs (main.cpp, and README.md's examples ranges_example.cpp and plan_example.cpp) and
+# compares what they print:
 #   MODE=package       find_package(quorlin CONFIG REQUIRED) of the installed tree at PREFIX
 #   MODE=pkg-config    one compiler command with `pkg-config --cflags --libs quorlin` from PREFIX,
 #                      and every installed header compiled the same way
@@ -35,6 +36,17 @@ subnet /31 at 10.20.30.44
 subnet /31 at 10.20.30.46
 both in 10.20.30.0/27
 /0: 4294967295 addresses
+")
+# README.md's example of the subnet plan, plan_example.cpp.
+set(ExpectedPlan "10.1.200.7 is in subnet 3 of 5
+that is 10.1.192.0/19
+subnet 10.1.0.0/17
+subnet 10.1.128.0/18
+subnet 10.1.192.0/19
+subnet 10.1.224.0/19
+10.1.0.0-16.kQ reads back: yes
+/8 in /30s: 4194304 subnets, 1 run
+the last is 10.255.255.252/30
 ")
 set(StrictWarnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 set(Configure ${CMAKE} -S ${CONSUMER} -B ${WORK}/build -G ${GENERATOR}
@@ -94,6 +106,7 @@ if(MODE STREQUAL "package")
   check_hidden()
   set(Consumer ${WORK}/build/consumer)
   set(RangesExample ${WORK}/build/ranges_example)
+  set(PlanExample ${WORK}/build/plan_example)
 elseif(MODE STREQUAL "pkg-config")
   find_program(PkgConfig NAMES pkg-config pkgconf)
   if(NOT PkgConfig)
@@ -120,6 +133,9 @@ elseif(MODE STREQUAL "pkg-config")
   run("compile and link the ranges example" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags}
       ${CONSUMER}/ranges_example.cpp ${Flags} ${RunPath} -o ${WORK}/ranges_example)
   set(RangesExample ${WORK}/ranges_example)
+  run("compile and link the plan example" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags}
+      ${CONSUMER}/plan_example.cpp ${Flags} ${RunPath} -o ${WORK}/plan_example)
+  set(PlanExample ${WORK}/plan_example)
 
   # Every installed header, with the same flags: each one includes only installed headers,
   # and none of them warns.
@@ -141,6 +157,7 @@ elseif(MODE STREQUAL "subdirectory")
   check_hidden()
   set(Consumer ${WORK}/build/consumer)
   set(RangesExample ${WORK}/build/ranges_example)
+  set(PlanExample ${WORK}/build/plan_example)
   string(APPEND Expected "the consumer's own rtl\n")
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
@@ -153,4 +170,8 @@ endif()
 run("running the ranges example" ${RangesExample})
 if(NOT RunOutput STREQUAL ExpectedRanges)
   message(FATAL_ERROR "the ranges example printed\n${RunOutput}\ninstead of\n${ExpectedRanges}")
+endif()
+run("running the plan example" ${PlanExample})
+if(NOT RunOutput STREQUAL ExpectedPlan)
+  message(FATAL_ERROR "the plan example printed\n${RunOutput}\ninstead of\n${ExpectedPlan}")
 endif()

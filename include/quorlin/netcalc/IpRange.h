@@ -194,8 +194,14 @@ class QUORLIN_API TSubnetRange {
 
   constexpr iterator begin() const noexcept { return At(0); }
   constexpr iterator end() const noexcept { return At(static_cast<int64_t>(size())); }
-  constexpr uint64_t size() const noexcept { return uint64_t{1} << (FLength - FOuter); }
-  constexpr bool empty() const noexcept { return false; }
+  constexpr uint64_t size() const noexcept {
+    Check();
+    return uint64_t{1} << (FLength - FOuter);
+  }
+  constexpr bool empty() const noexcept {
+    Check();
+    return false;
+  }
   // REQUIRES: Index < size().
   constexpr TIpNetwork operator[](uint64_t Index) const noexcept {
     return At(static_cast<int64_t>(Index))[0];
@@ -204,12 +210,21 @@ class QUORLIN_API TSubnetRange {
   constexpr TIpNetwork back() const noexcept { return (*this)[size() - 1]; }
 
   // The network split and the length of its subnets.
-  constexpr TIpNetwork Network() const noexcept { return {FBase, FOuter}; }
-  constexpr uint32_t SubnetLength() const noexcept { return FLength; }
+  constexpr TIpNetwork Network() const noexcept {
+    Check();
+    return {FBase, FOuter};
+  }
+  constexpr uint32_t SubnetLength() const noexcept {
+    Check();
+    return FLength;
+  }
 
  private:
-  constexpr iterator At(int64_t Index) const noexcept {
+  constexpr void Check() const noexcept {
     assert(FCheck.Holds() && "a range read after its calculator's address or mask changed");
+  }
+  constexpr iterator At(int64_t Index) const noexcept {
+    Check();
     return iterator(FBase, Index, 32 - FLength, FLength, FCheck);
   }
 

@@ -5,8 +5,17 @@
 //
 // Invariants between operations: the prefix length lies in 0..32 and the mask is the mask of
 // that length; the class is the class of the address; the address list is empty or current.
-// Each accepted change of the address or the mask empties the list and calls OnChange once; a
-// mask that is not a run of ones followed by zeros is refused and the previous one restored.
+// They hold whatever a handler raises. Each accepted change of the address or the mask first
+// brings the prefix length, the mask and the class up to date, then empties the list (its
+// OnChange runs then, when it held lines) and calls OnChange once, last. A mask that is not a
+// run of ones followed by zeros is refused: the previous one is restored, an ordinary change
+// with its own OnChange, and EIdException "Invalid network mask." is raised.
+//
+// What a caller sees of an error that a handler raises: from the list's OnChange, that error,
+// and OnChange is not called for that change; from OnChange, that error. While a refused mask
+// is restored, either handler's error becomes the InnerException of "Invalid network mask."
+// (when it is an Exception; other errors are dropped), so that a refusal always shows as one.
+// A handler that destroys the calculator ends the change there; a refused mask still raises.
 #pragma once
 
 #include <cstdint>
@@ -128,6 +137,8 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   void FillIPList();
   void NetAddressChanged(TObject* Sender);
   void NetMaskChanged(TObject* Sender);
+  // Restores the mask of the prefix length and raises EIdException "Invalid network mask.".
+  [[noreturn]] void RefuseMask();
   // Tells OnChange. REQUIRES: the last thing its caller does with this calculator.
   void DoChange() { FOnChange.Call(this); }
 

@@ -23,6 +23,9 @@ namespace quorlin {
 class QUORLIN_API Exception : public std::exception {
  public:
   explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+  // A fixed message, such as one of the message table. Raises EOutOfMemory when its text
+  // cannot be had, so that raising an error never ends in std::bad_alloc.
+  explicit Exception(const char* Message);
 
   // The bare class name, as a user sees it in the error line.
   virtual const char* ClassName() const noexcept { return "Exception"; }

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+// The text form of a subnet plan: the base as "10.0.0.0-16", a '.', and the shape's tree in
+// preorder as bits, six to a base64url character (the first bit the highest, the last
+// character filled with zero bits). A network of depth D (its prefix length) is written as
+//   1            split: its lower half, then its upper half
+//   00           one subnet, the network itself
+//   01 <K - 1>   a run of all its subnets of length D + K, K - 1 in bit_width(31 - D) bits
+// and a network of depth 32 as nothing, since it can only be one subnet. A plan is always in
+// its shortest form (no split into two runs of one length), so every plan has one text and
+// the reader refuses any other; a split costs a bit and so do the runs, so reading takes time
+// and memory linear in the text.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/SubnetPlan.h>
+#include <quorlin/rtl/IdGlobal.h>
+
+namespace quorlin {
+namespace {
+
+constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int DigitValue(char C) noexcept {
+  if (C >= 'A' && C <= 'Z') return C - 'A';
+  if (C >= 'a' && C <= 'z') return C - 'a' + 26;
+  if (C >= '0' && C <= '9') return C - '0' + 52;
+  if (C == '-') return 62;
+  if (C == '_') return 63;
+  return -1;
+}
+
+// The width of K - 1 in a run at depth Depth: K - 1 lies in 0..31 - Depth.
+uint32_t RunWidth(uint32_t Depth) noexcept {
+  return static_cast<uint32_t>(std::bit_width(31 - Depth));
+}
+
+// Raises the refusal of a text at character Position (from 1) for Reason.
+[[noreturn]] void RaiseTextError(size_t Position, std::string_view Reason) {
+  std::string Message = OutOfMemoryAsError([&] {
+    return IdFormat(RSNETCALCPlanText, {Position, Reason});
+  });
+  throw EIdException(std::move(Message));
+}
+
+class TBitWriter {
+ public:
+  explicit TBitWriter(std::string& Out) : FOut(Out) {}
+  void Write(uint32_t Value, uint32_t Width) {
+    for (uint32_t Bit = Width; Bit-- > 0;) {
+      FBits = (FBits << 1) | ((Value >> Bit) & 1);
+      if (++FCount == 6) Flush();
+    }
+  }
+  void Flush() {
+    if (FCount == 0) return;
+    FOut += kDigits[FBits << (6 - FCount)];
+    FBits = 0;
+    FCount = 0;
+  }
+
+ private:
+  std::string& FOut;
+  uint32_t FBits = 0;
+  uint32_t FCount = 0;
+};
+
+class TBitReader {
+ public:
+  TBitReader(std::string_view Text, size_t Start) : FText(Text), FNext(Start) {}
+
+  uint32_t Read(uint32_t Width) {
+    uint32_t Value = 0;
+    for (uint32_t Bit = 0; Bit < Width; ++Bit) {
+      if (FCount == 0) Load();
+      --FCount;
+      Value = (Value << 1) | ((FBits >> FCount) & 1);
+    }
+    return Value;
+  }
+  // The position of the character read last, from 1.
+  size_t Position() const noexcept { return FNext; }
+  // Refuses what follows the shape: more characters, or bits other than zero in the last.
+  void CheckEnd() const {
+    if ((FBits & ((1u << FCount) - 1)) != 0) RaiseTextError(FNext, RSNETCALCPlanTextTrailing);
+    if (FNext < FText.size()) RaiseTextError(FNext + 1, RSNETCALCPlanTextTrailing);
+  }
+
+ private:
+  void Load() {
+    if (FNext >= FText.size()) RaiseTextError(FText.size() + 1, RSNETCALCPlanTextEnds);
+    const int Digit = DigitValue(FText[FNext]);
+    if (Digit < 0) RaiseTextError(FNext + 1, RSNETCALCPlanTextCharacter);
+    FBits = static_cast<uint32_t>(Digit);
+    FCount = 6;
+    ++FNext;
+  }
+
+  std::string_view FText;
+  size_t FNext;
+  uint32_t FBits = 0;
+  uint32_t FCount = 0;
+};
+
+// Reads a decimal number of at most MaxDigits digits without leading zeros, no more than Max;
+// leaves At at its start when there is none.
+bool ReadNumber(std::string_view Text, size_t& At, size_t MaxDigits, uint32_t Max,
+                uint32_t& Value) noexcept {
+  const size_t Start = At;
+  Value = 0;
+  while (At < Text.size() && At - Start < MaxDigits && Text[At] >= '0' && Text[At] <= '9') {
+    Value = Value * 10 + static_cast<uint32_t>(Text[At] - '0');
+    ++At;
+  }
+  const size_t Digits = At - Start;
+  if (Digits > 0 && !(Digits > 1 && Text[Start] == '0') && Value <= Max) return true;
+  At = Start;
+  return false;
+}
+
+bool Expect(std::string_view Text, size_t& At, char C) noexcept {
+  if (At >= Text.size() || Text[At] != C) return false;
+  ++At;
+  return true;
+}
+
+// The base "a.b.c.d-L." at the start of Text; At is left after it. Refuses anything else.
+TIpNetwork ReadBase(std::string_view Text, size_t& At) {
+  TIpNetwork Base;
+  for (int Octet = 0; Octet < 4; ++Octet) {
+    uint32_t Value = 0;
+    if (!ReadNumber(Text, At, 3, 255, Value) || !Expect(Text, At, Octet < 3 ? '.' : '-')) {
+      RaiseTextError(At + 1, RSNETCALCPlanTextBase);
+    }
+    Base.Address = (Base.Address << 8) | Value;
+  }
+  if (!ReadNumber(Text, At, 2, 32, Base.Length) || !Expect(Text, At, '.')) {
+    RaiseTextError(At + 1, RSNETCALCPlanTextBase);
+  }
+  if (TSubnetPlan(Base).GetBase() != Base) RaiseTextError(1, RSNETCALCPlanTextHostBits);
+  return Base;
+}
+
+}  // namespace
+
+struct TPlanText {
+  using TNode = TSubnetPlan::TNode;
+  static constexpr uint8_t kSplit = TSubnetPlan::kSplit;
+
+  static void WriteNode(const TSubnetPlan& Plan, const TNode& Node, uint32_t Depth,
+                        TBitWriter& Out) {
+    if (Depth == 32) return;
+    if (Node.Length == kSplit) {
+      Out.Write(1, 1);
+      WriteNode(Plan, Plan.FPool[Node.Pair], Depth + 1, Out);
+      WriteNode(Plan, Plan.FPool[Node.Pair + 1], Depth + 1, Out);
+    } else if (Node.Length == Depth) {
+      Out.Write(0, 2);
+    } else {
+      Out.Write(1, 2);
+      Out.Write(Node.Length - Depth - 1, RunWidth(Depth));
+    }
+  }
+
+  // Reads the shape once to check it and count its pairs (Plan null), and once more to build
+  // it into Plan, whose pool has room for them all.
+  class TReader {
+   public:
+    TReader(std::string_view Text, size_t Start, TSubnetPlan* Plan)
+        : FBits(Text, Start), FPlan(Plan) {}
+
+    void ReadNode(uint32_t Depth, TNode& Node) {
+      if (Depth == 32) {
+        Node = Run(32, 32);
+      } else if (FBits.Read(1) == 1) {
+        if (++FPairs >= TSubnetPlan::kMaxRuns) RaiseTooManyRuns();
+        TNode Scratch[2];
+        uint32_t Pair = 0;
+        TNode* Halves = Scratch;
+        if (FPlan != nullptr) {
+          Pair = static_cast<uint32_t>(FPlan->FPool.size());
+          FPlan->FPool.resize(FPlan->FPool.size() + 2);  // within the capacity: cannot raise
+          Halves = &FPlan->FPool[Pair];
+        }
+        ReadNode(Depth + 1, Halves[0]);
+        ReadNode(Depth + 1, Halves[1]);
+        if (Halves[0].Length != kSplit && Halves[0].Length == Halves[1].Length) {
+          RaiseTextError(FBits.Position(), RSNETCALCPlanTextNotShortest);
+        }
+        Node.Pair = Pair;
+        Node.CountLess1 = Halves[0].CountLess1 + Halves[1].CountLess1 + 1;
+        Node.Length = kSplit;
+        Node.Longest = std::max(Halves[0].Longest, Halves[1].Longest);
+      } else if (FBits.Read(1) == 0) {
+        Node = Run(Depth, Depth);
+      } else {
+        const uint32_t Length = Depth + 1 + FBits.Read(RunWidth(Depth));
+        if (Length > 32) RaiseTextError(FBits.Position(), RSNETCALCPlanTextTooLong);
+        Node = Run(Depth, Length);
+      }
+    }
+
+    void CheckEnd() const { FBits.CheckEnd(); }
+    uint64_t Pairs() const noexcept { return FPairs; }
+
+   private:
+    static TNode Run(uint32_t Depth, uint32_t Length) noexcept {
+      TNode Node;
+      Node.CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
+      Node.Length = static_cast<uint8_t>(Length);
+      Node.Longest = static_cast<uint8_t>(Length);
+      return Node;
+    }
+    [[noreturn]] void RaiseTooManyRuns() const {
+      std::string Reason = OutOfMemoryAsError(
+          [] { return IdFormat(RSNETCALCPlanTextTooManyRuns, {TSubnetPlan::kMaxRuns}); });
+      RaiseTextError(FBits.Position(), Reason);
+    }
+
+    TBitReader FBits;
+    TSubnetPlan* FPlan;
+    uint64_t FPairs = 0;
+  };
+
+  static TSubnetPlan Read(std::string_view Text) {
+    size_t Start = 0;
+    const TIpNetwork Base = ReadBase(Text, Start);
+    TNode Root;
+    TReader Check(Text, Start, nullptr);
+    Check.ReadNode(Base.Length, Root);
+    Check.CheckEnd();
+
+    TSubnetPlan Plan(Base);
+    OutOfMemoryAsError([&] { Plan.FPool.reserve(2 * Check.Pairs()); });
+    TReader Build(Text, Start, &Plan);
+    Build.ReadNode(Base.Length, Plan.FRoot);
+    return Plan;
+  }
+};
+
+std::string TSubnetPlan::ToText() const {
+  return OutOfMemoryAsError([this] {
+    std::string Out = DottedQuad(FBase.Address) + "-" + std::to_string(FBase.Length) + ".";
+    TBitWriter Bits(Out);
+    TPlanText::WriteNode(*this, FRoot, FBase.Length, Bits);
+    Bits.Flush();
+    return Out;
+  });
+}
+
+TSubnetPlan TSubnetPlan::FromText(std::string_view Text) { return TPlanText::Read(Text); }
+
+}  // namespace quorlin

@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: MIT
+// Tests of the subnet plan: seeded random splits, joins and bulk splits on random bases
+// against a plain model (a sorted list of networks), refusals included; the edge cases of
+// the smallest and largest bases; and the text form's round trips and refusals.
+#include <quorlin/netcalc/SubnetPlan.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/rtl/IdGlobal.h>
+
+namespace quorlin {
+namespace {
+
+static_assert(std::forward_iterator<TSubnetPlan::const_iterator>);
+
+constexpr uint64_t k2To32 = uint64_t{1} << 32;
+
+uint32_t MaskOf(uint32_t Length) { return Length == 0 ? 0 : ~uint32_t{0} << (32 - Length); }
+uint64_t SizeOf(uint32_t Length) { return uint64_t{1} << (32 - Length); }
+bool Inside(TIpNetwork Outer, TIpNetwork N) {
+  return N.Length >= Outer.Length && ((N.Address ^ Outer.Address) & MaskOf(Outer.Length)) == 0;
+}
+TIpNetwork Net(const char* Address, uint32_t Length) { return {StrToIP(Address), Length}; }
+std::string Text(TIpNetwork N) { return DottedQuad(N.Address) + "/" + std::to_string(N.Length); }
+
+// The plain model: the subnets in a sorted list; each operation returns false where the plan
+// must refuse it.
+class TModel {
+ public:
+  explicit TModel(TIpNetwork Base) : FBase(Base), FSubnets{Base} {}
+  const std::vector<TIpNetwork>& Subnets() const { return FSubnets; }
+
+  bool Split(TIpNetwork S) {
+    auto It = std::find(FSubnets.begin(), FSubnets.end(), S);
+    if (It == FSubnets.end() || S.Length == 32) return false;
+    *It = {S.Address, S.Length + 1};
+    FSubnets.insert(It + 1, {S.Address | (uint32_t{1} << (31 - S.Length)), S.Length + 1});
+    return true;
+  }
+  bool Join(TIpNetwork N) {
+    if (N.Length > 32 || (N.Address & ~MaskOf(N.Length)) != 0 || !Inside(FBase, N)) return false;
+    auto First =
+        std::find_if(FSubnets.begin(), FSubnets.end(), [&](TIpNetwork S) { return Inside(N, S); });
+    if (First == FSubnets.end()) return false;  // strictly inside one subnet
+    auto Last = std::find_if(First, FSubnets.end(), [&](TIpNetwork S) { return !Inside(N, S); });
+    *First = N;
+    FSubnets.erase(First + 1, Last);
+    return true;
+  }
+  // The size after SplitAll(Length), without making it.
+  uint64_t SizeAfterSplitAll(uint32_t Length) const {
+    uint64_t Size = 0;
+    for (TIpNetwork S : FSubnets)
+      Size += S.Length < Length ? uint64_t{1} << (Length - S.Length) : 1;
+    return Size;
+  }
+  bool SplitAll(uint32_t Length) {
+    if (Length > 32 || Length < FBase.Length) return false;
+    std::vector<TIpNetwork> Out;
+    for (TIpNetwork S : FSubnets) {
+      if (S.Length >= Length) {
+        Out.push_back(S);
+        continue;
+      }
+      for (uint64_t I = 0; I < (uint64_t{1} << (Length - S.Length)); ++I) {
+        Out.push_back({static_cast<uint32_t>(S.Address + I * SizeOf(Length)), Length});
+      }
+    }
+    FSubnets = std::move(Out);
+    return true;
+  }
+  // The index of the subnet holding Address, or the size.
+  uint64_t Find(uint32_t Address) const {
+    if (!Inside(FBase, {Address, 32})) return FSubnets.size();
+    auto It = std::upper_bound(FSubnets.begin(), FSubnets.end(), Address,
+                               [](uint32_t A, TIpNetwork S) { return A < S.Address; });
+    return static_cast<uint64_t>(It - FSubnets.begin()) - 1;
+  }
+
+ private:
+  TIpNetwork FBase;
+  std::vector<TIpNetwork> FSubnets;
+};
+
+// Checks the plan against the model: every subnet, by iteration and by index, and their
+// indexes; and that the text reads back to the same plan.
+void ExpectSame(const TSubnetPlan& Plan, const TModel& Model, std::mt19937& Random) {
+  const std::vector<TIpNetwork>& Subnets = Model.Subnets();
+  ASSERT_EQ(Plan.size(), Subnets.size());
+  size_t I = 0;
+  uint32_t Longest = 0;
+  for (TIpNetwork S : Plan) {
+    ASSERT_LT(I, Subnets.size());
+    ASSERT_EQ(S, Subnets[I]) << "subnet " << I;
+    Longest = std::max(Longest, S.Length);
+    ++I;
+  }
+  ASSERT_EQ(I, Subnets.size());
+  EXPECT_EQ(Plan.GetLongestLength(), Longest);
+  EXPECT_GE(Plan.GetRunCount(), 1u);
+  EXPECT_LE(Plan.GetRunCount(), Plan.size());
+  for (int K = 0; K < 8; ++K) {
+    const size_t At = Random() % Subnets.size();
+    EXPECT_EQ(Plan[At], Subnets[At]);
+    EXPECT_EQ(Plan.IndexOf(Subnets[At]), At);
+    EXPECT_EQ(Plan.IteratorAt(At).Index(), At);
+    EXPECT_EQ(*Plan.IteratorAt(At), Subnets[At]);
+  }
+  const TSubnetPlan Read = TSubnetPlan::FromText(Plan.ToText());
+  EXPECT_TRUE(Read == Plan) << Plan.ToText();
+}
+
+// A random network near the base: inside it mostly, with or without host bits, sometimes
+// around it or with a length above 32.
+TIpNetwork RandomNetwork(TIpNetwork Base, std::mt19937& Random) {
+  const uint32_t Pick = Random() % 16;
+  uint32_t Length = Base.Length + Random() % (33 - Base.Length);
+  if (Pick == 0) Length = Random() % 34;
+  uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & ~MaskOf(Base.Length));
+  if (Pick == 1) Address = static_cast<uint32_t>(Random());
+  if (Pick >= 3 && Length <= 32) Address &= MaskOf(Length);
+  return {Address, Length};
+}
+
+template <class TOperation>
+void ExpectRefusal(TSubnetPlan& Plan, const TOperation& Operation) {
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): Operation may change Plan
+  const TSubnetPlan Before = Plan;
+  EXPECT_THROW(Operation(), EIdException);
+  EXPECT_TRUE(Plan == Before);
+  EXPECT_EQ(Plan.ToText(), Before.ToText());
+}
+
+TEST(SubnetPlanTest, RandomOperationsMatchTheModel) {
+  for (uint32_t Seed = 1; Seed <= 60; ++Seed) {
+    std::mt19937 Random(Seed);
+    const uint32_t Length = Seed <= 33 ? Seed - 1 : Random() % 33;
+    const TIpNetwork Base{static_cast<uint32_t>(Random()) & MaskOf(Length), Length};
+    SCOPED_TRACE("seed " + std::to_string(Seed) + ", base " + Text(Base));
+    TSubnetPlan Plan(Base);
+    TModel Model(Base);
+    for (int Step = 0; Step < 300; ++Step) {
+      const uint32_t Kind = Random() % 40;
+      if (Kind < 26) {
+        // A subnet of the plan mostly; else any network.
+        const std::vector<TIpNetwork>& Subnets = Model.Subnets();
+        const TIpNetwork S =
+            Kind < 24 ? Subnets[Random() % Subnets.size()] : RandomNetwork(Base, Random);
+        SCOPED_TRACE("Split " + Text(S));
+        if (Model.Split(S)) {
+          Plan.Split(S);
+        } else {
+          ExpectRefusal(Plan, [&] { Plan.Split(S); });
+        }
+      } else if (Kind < 35) {
+        // A network a few levels above a subnet mostly, where joins undo recent splits.
+        TIpNetwork N = RandomNetwork(Base, Random);
+        const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+        const uint32_t Up = Random() % 4;
+        if (Kind < 34 && S.Length >= Base.Length + Up) {
+          N = {S.Address & MaskOf(S.Length - Up), S.Length - Up};
+        }
+        SCOPED_TRACE("Join " + Text(N));
+        if (Model.Join(N)) {
+          Plan.Join(N);
+        } else {
+          ExpectRefusal(Plan, [&] { Plan.Join(N); });
+        }
+      } else {
+        const uint32_t To = Base.Length + Random() % 12 - 1;  // refusals below the base too
+        SCOPED_TRACE("SplitAll " + std::to_string(To));
+        if (To > 32 || To < Base.Length) {
+          EXPECT_FALSE(Model.SplitAll(To));
+          ExpectRefusal(Plan, [&] { Plan.SplitAll(To); });
+        } else if (Model.SizeAfterSplitAll(To) <= 512) {
+          Model.SplitAll(To);
+          Plan.SplitAll(To);
+        }
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random)) << "step " << Step;
+    }
+  }
+}
+
+TEST(SubnetPlanTest, FindMatchesTheModelOnRandomAddresses) {
+  for (uint32_t Seed = 1; Seed <= 20; ++Seed) {
+    std::mt19937 Random(Seed);
+    const uint32_t Length = Random() % 25;
+    const TIpNetwork Base{static_cast<uint32_t>(Random()) & MaskOf(Length), Length};
+    TSubnetPlan Plan(Base);
+    TModel Model(Base);
+    for (int Step = 0; Step < 200; ++Step) {
+      const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+      if (Model.Split(S)) Plan.Split(S);
+    }
+    for (int K = 0; K < 2000; ++K) {
+      uint32_t Address = static_cast<uint32_t>(Random());
+      if (K % 4 != 0) Address = Base.Address | (Address & ~MaskOf(Length));
+      ASSERT_EQ(Plan.Find(Address), Model.Find(Address)) << DottedQuad(Address);
+    }
+  }
+}
+
+TEST(SubnetPlanTest, ANewPlanIsItsBaseWithoutHostBits) {
+  const TSubnetPlan Plan(Net("10.0.0.1", 16));
+  EXPECT_EQ(Plan.GetBase(), Net("10.0.0.0", 16));
+  EXPECT_EQ(Plan.size(), 1u);
+  EXPECT_EQ(Plan[0], Net("10.0.0.0", 16));
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  EXPECT_EQ(Plan.GetLongestLength(), 16u);
+  EXPECT_EQ(Plan.Find(StrToIP("10.0.255.255")), 0u);
+  EXPECT_EQ(Plan.Find(StrToIP("10.1.0.0")), 1u);
+  EXPECT_EQ(Plan.IndexOf(Net("10.0.0.1", 16)), 1u);  // host bits: not one of the subnets
+  EXPECT_EQ(Plan.IndexOf(Net("10.0.0.0", 40)), 1u);
+  EXPECT_EQ(std::distance(Plan.begin(), Plan.end()), 1);
+}
+
+TEST(SubnetPlanTest, ASlash32BaseIsOneAddress) {
+  TSubnetPlan Plan(Net("1.2.3.4", 32));
+  ExpectRefusal(Plan, [&] { Plan.Split(Net("1.2.3.4", 32)); });
+  Plan.SplitAll(32);
+  Plan.Join(Net("1.2.3.4", 32));
+  EXPECT_EQ(Plan.size(), 1u);
+  EXPECT_EQ(Plan.Find(StrToIP("1.2.3.4")), 0u);
+  EXPECT_EQ(Plan.Find(StrToIP("1.2.3.5")), 1u);
+  EXPECT_TRUE(TSubnetPlan::FromText(Plan.ToText()) == Plan);
+}
+
+TEST(SubnetPlanTest, SlashZeroInSlash32sIsTwoTo32SubnetsInOneRun) {
+  TSubnetPlan Plan(Net("0.0.0.0", 0));
+  EXPECT_EQ(Plan.Find(StrToIP("255.255.255.255")), 0u);
+  Plan.SplitAll(32);
+  EXPECT_EQ(Plan.size(), k2To32);
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  EXPECT_EQ(Plan[k2To32 - 1], Net("255.255.255.255", 32));
+  EXPECT_EQ(Plan[0], Net("0.0.0.0", 32));
+  EXPECT_EQ(Plan.Find(StrToIP("255.255.255.255")), k2To32 - 1);
+  EXPECT_EQ(Plan.IndexOf(Net("128.0.0.1", 32)), (k2To32 >> 1) + 1);
+  auto Last = Plan.IteratorAt(k2To32 - 1);
+  EXPECT_EQ(*Last, Net("255.255.255.255", 32));
+  EXPECT_EQ(++Last, Plan.end());
+  EXPECT_EQ(Plan.IteratorAt(k2To32).Index(), k2To32);
+  EXPECT_LE(Plan.ToText().size(), 12u);
+  // One /32 split off the far end and joined back.
+  Plan.Join(Net("255.255.255.254", 31));
+  EXPECT_EQ(Plan.size(), k2To32 - 1);
+  EXPECT_EQ(Plan[k2To32 - 2], Net("255.255.255.254", 31));
+  Plan.SplitAll(32);
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  Plan.Join(Net("0.0.0.0", 0));
+  EXPECT_EQ(Plan.size(), 1u);
+}
+
+TEST(SubnetPlanTest, JoinMakesOneSubnetOfEverythingInside) {
+  TSubnetPlan Plan(Net("192.168.0.0", 16));
+  Plan.SplitAll(24);
+  Plan.Split(Net("192.168.7.0", 24));
+  Plan.Join(Net("192.168.0.0", 20));
+  EXPECT_EQ(Plan.size(), 257u - 17u + 1u);
+  EXPECT_EQ(Plan[0], Net("192.168.0.0", 20));
+  EXPECT_EQ(Plan[1], Net("192.168.16.0", 24));
+  // Already one subnet: nothing changes.
+  const TSubnetPlan Before = Plan;
+  Plan.Join(Net("192.168.0.0", 20));
+  Plan.Join(Net("192.168.16.0", 24));
+  EXPECT_TRUE(Plan == Before);
+  Plan.Join(Plan.GetBase());
+  EXPECT_TRUE(Plan == TSubnetPlan(Net("192.168.0.0", 16)));
+}
+
+TEST(SubnetPlanTest, SplittingInsideARunDividesOnlyThePathToIt) {
+  TSubnetPlan Plan(Net("10.0.0.0", 8));
+  Plan.SplitAll(30);
+  Plan.Split(Net("10.1.2.4", 30));
+  EXPECT_EQ(Plan.size(), (uint64_t{1} << 22) + 1);
+  EXPECT_EQ(Plan.GetRunCount(), 23u);  // the 22 halves beside the path, and the two /31s
+  EXPECT_EQ(Plan.GetLongestLength(), 31u);
+  const uint64_t At = Plan.IndexOf(Net("10.1.2.4", 31));
+  EXPECT_EQ(At, (StrToIP("10.1.2.4") - StrToIP("10.0.0.0")) >> 2);
+  EXPECT_EQ(Plan[At + 1], Net("10.1.2.6", 31));
+  EXPECT_EQ(Plan[At + 2], Net("10.1.2.8", 30));
+  Plan.Join(Net("10.1.2.4", 30));
+  EXPECT_EQ(Plan.GetRunCount(), 1u);  // the shortest form again
+}
+
+// Each refusal's message, and that it leaves the plan as it was.
+TEST(SubnetPlanTest, RefusalsSayWhy) {
+  struct TCase {
+    const char* What;
+    void (*Operation)(TSubnetPlan&);
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"split of a /32", [](TSubnetPlan& P) { P.Split(Net("10.0.1.1", 32)); },
+       "10.0.1.1/32 cannot be split: a /32 is a single address."},
+      {"split of a network that is no subnet", [](TSubnetPlan& P) { P.Split(Net("10.0.0.0", 16)); },
+       "10.0.0.0/16 is not one of the plan's subnets."},
+      {"split outside the base", [](TSubnetPlan& P) { P.Split(Net("11.0.0.0", 24)); },
+       "11.0.0.0/24 is not one of the plan's subnets."},
+      {"join with host bits", [](TSubnetPlan& P) { P.Join(Net("10.0.0.1", 24)); },
+       "10.0.0.1/24 is not a network: its host bits are not all zero."},
+      {"join reaching outside", [](TSubnetPlan& P) { P.Join(Net("10.0.0.0", 8)); },
+       "10.0.0.0/8 does not lie inside the plan's base 10.0.0.0/16."},
+      {"join elsewhere", [](TSubnetPlan& P) { P.Join(Net("10.1.0.0", 24)); },
+       "10.1.0.0/24 does not lie inside the plan's base 10.0.0.0/16."},
+      {"join strictly inside a subnet", [](TSubnetPlan& P) { P.Join(Net("10.0.2.0", 25)); },
+       "10.0.2.0/25 lies inside the one subnet 10.0.2.0/24: there is nothing to join."},
+      {"join of a length above 32", [](TSubnetPlan& P) { P.Join(Net("10.0.0.0", 33)); },
+       "Prefix length out of bounds (33): must lie in 16..32"},
+      {"split all below the base", [](TSubnetPlan& P) { P.SplitAll(15); },
+       "Prefix length out of bounds (15): must lie in 16..32"},
+      {"split all above 32", [](TSubnetPlan& P) { P.SplitAll(33); },
+       "Prefix length out of bounds (33): must lie in 16..32"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TSubnetPlan Plan(Net("10.0.0.0", 16));
+    Plan.SplitAll(24);
+    for (uint32_t Length = 24; Length < 32; ++Length) Plan.Split({StrToIP("10.0.1.0"), Length});
+    const TSubnetPlan Before = Plan;
+    try {
+      Case.Operation(Plan);
+      ADD_FAILURE() << "not refused";
+    } catch (const EIdException& E) {
+      EXPECT_EQ(E.Message(), Case.Message);
+    }
+    EXPECT_TRUE(Plan == Before);
+  }
+  try {
+    TSubnetPlan Plan(Net("10.0.0.0", 33));
+    ADD_FAILURE() << "a /33 base made";
+  } catch (const EIdException& E) {
+    EXPECT_EQ(E.Message(), "Prefix length out of bounds (33): must lie in 0..32");
+  }
+}
+
+TEST(SubnetPlanTest, CopiesAndMovesKeepTheShape) {
+  TSubnetPlan Plan(Net("10.0.0.0", 16));
+  Plan.Split(Net("10.0.0.0", 16));
+  Plan.Split(Net("10.0.128.0", 17));
+  TSubnetPlan Copy = Plan;
+  EXPECT_TRUE(Copy == Plan);
+  Copy.Split(Net("10.0.0.0", 17));
+  EXPECT_FALSE(Copy == Plan);
+  TSubnetPlan Moved = std::move(Copy);
+  EXPECT_EQ(Moved.size(), 4u);
+  EXPECT_EQ(Copy.size(), 1u);  // NOLINT(bugprone-use-after-move): a plan moved from is its base
+  EXPECT_EQ(Copy.GetBase(), Net("10.0.0.0", 16));
+  Copy = Plan;
+  EXPECT_TRUE(Copy == Plan);
+  Copy = std::move(Moved);
+  EXPECT_EQ(Copy.size(), 4u);
+  EXPECT_FALSE(TSubnetPlan(Net("10.0.0.0", 16)) == TSubnetPlan(Net("10.1.0.0", 16)));
+}
+
+// --- The text form ---
+
+TEST(SubnetPlanTextTest, TextsOfSimplePlans) {
+  TSubnetPlan Plan(Net("10.0.0.0", 16));
+  EXPECT_EQ(Plan.ToText(), "10.0.0.0-16.A");
+  Plan.Split(Net("10.0.0.0", 16));
+  EXPECT_EQ(Plan.ToText(), "10.0.0.0-16.Q");  // a run of the two /17s: 01 0000
+  TSubnetPlan Big(Net("10.0.0.0", 8));
+  Big.SplitAll(24);
+  EXPECT_EQ(Big.ToText().size(), std::string("10.0.0.0-8.").size() + 2);
+  EXPECT_EQ(TSubnetPlan(Net("1.2.3.4", 32)).ToText(), "1.2.3.4-32.");
+  for (const TSubnetPlan& P : {Plan, Big}) {
+    const std::string Written = P.ToText();
+    EXPECT_TRUE(Written.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_.~") == std::string::npos);
+    EXPECT_TRUE(TSubnetPlan::FromText(Written) == P);
+  }
+}
+
+TEST(SubnetPlanTextTest, HandMadeSplitsOfASlash16FitALink) {
+  std::mt19937 Random(7);
+  TSubnetPlan Plan(Net("172.16.0.0", 16));
+  for (int K = 0; K < 300; ++K) {
+    const TIpNetwork S = Plan[Random() % Plan.size()];
+    if (S.Length < 32) Plan.Split(S);
+  }
+  const std::string Written = Plan.ToText();
+  EXPECT_LT(Written.size(), 2048u);
+  EXPECT_TRUE(TSubnetPlan::FromText(Written) == Plan);
+}
+
+TEST(SubnetPlanTextTest, DamagedTextsAreRefused) {
+  struct TCase {
+    const char* Text;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"",
+       "Invalid subnet plan text at character 1: the text must begin with the base network, "
+       "written as 10.0.0.0-16 and a '.'."},
+      {"10.0.0.0",
+       "Invalid subnet plan text at character 9: the text must begin with the base "
+       "network, written as 10.0.0.0-16 and a '.'."},
+      {"10.0.0.0/16.A",
+       "Invalid subnet plan text at character 9: the text must begin with the "
+       "base network, written as 10.0.0.0-16 and a '.'."},
+      {"10.0.0.0-16",
+       "Invalid subnet plan text at character 12: the text must begin with the "
+       "base network, written as 10.0.0.0-16 and a '.'."},
+      {"10.0.0.0-33.A",
+       "Invalid subnet plan text at character 10: the text must begin with the "
+       "base network, written as 10.0.0.0-16 and a '.'."},
+      {"010.0.0.0-16.A",
+       "Invalid subnet plan text at character 1: the text must begin with the "
+       "base network, written as 10.0.0.0-16 and a '.'."},
+      {"256.0.0.0-16.A",
+       "Invalid subnet plan text at character 1: the text must begin with the "
+       "base network, written as 10.0.0.0-16 and a '.'."},
+      {"10.0.0.1-16.A",
+       "Invalid subnet plan text at character 1: the base network has host "
+       "bits set."},
+      {"10.0.0.0-16.",
+       "Invalid subnet plan text at character 13: the text ends inside the "
+       "plan's shape."},
+      {"10.0.0.0-16._",
+       "Invalid subnet plan text at character 14: the text ends inside the "
+       "plan's shape."},
+      {"10.0.0.0-16.*",
+       "Invalid subnet plan text at character 13: only letters, digits, '-' "
+       "and '_' may follow the base network."},
+      {"10.0.0.0-16.A=",
+       "Invalid subnet plan text at character 14: characters follow the "
+       "plan's shape."},
+      {"10.0.0.0-16.AA",
+       "Invalid subnet plan text at character 14: characters follow the "
+       "plan's shape."},
+      {"10.0.0.0-16.B",
+       "Invalid subnet plan text at character 13: characters follow the plan's "
+       "shape."},
+      {"10.0.0.0-16.g",
+       "Invalid subnet plan text at character 13: the shape is not written in "
+       "its shortest form."},
+      {"10.0.0.0-20.f",
+       "Invalid subnet plan text at character 13: a run's subnets would be "
+       "longer than /32."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    try {
+      (void)TSubnetPlan::FromText(Case.Text);
+      ADD_FAILURE() << "read";
+    } catch (const EIdException& E) {
+      EXPECT_EQ(E.Message(), Case.Message);
+    }
+  }
+}
+
+TEST(SubnetPlanTextTest, EveryCutAndChangeOfATextIsRefusedOrAPlanThatTiles) {
+  std::mt19937 Random(3);
+  TSubnetPlan Plan(Net("10.0.0.0", 20));
+  for (int K = 0; K < 40; ++K) {
+    const TIpNetwork S = Plan[Random() % Plan.size()];
+    if (S.Length < 32) Plan.Split(S);
+  }
+  const std::string Written = Plan.ToText();
+  const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.";
+  std::vector<std::string> Damaged;
+  for (size_t Cut = 0; Cut < Written.size(); ++Cut) Damaged.push_back(Written.substr(0, Cut));
+  for (size_t At = 0; At < Written.size(); ++At) {
+    for (int K = 0; K < 4; ++K) {
+      std::string Changed = Written;
+      Changed[At] = Digits[Random() % Digits.size()];
+      Damaged.push_back(Changed);
+    }
+  }
+  for (const std::string& Text : Damaged) {
+    SCOPED_TRACE(Text);
+    try {
+      const TSubnetPlan Read = TSubnetPlan::FromText(Text);
+      // It tiles its base, and it is the text's one plan.
+      uint64_t Next = Read.GetBase().Address;
+      uint64_t Count = 0;
+      for (TIpNetwork S : Read) {
+        ASSERT_EQ(S.Address, Next);
+        Next += SizeOf(S.Length);
+        ++Count;
+      }
+      EXPECT_EQ(Next, Read.GetBase().Address + SizeOf(Read.GetBase().Length));
+      EXPECT_EQ(Count, Read.size());
+      EXPECT_EQ(Read.ToText(), Text);
+    } catch (const EIdException& E) {
+      EXPECT_FALSE(E.Message().empty());
+    }
+  }
+}
+
+// The text of 0.0.0.0/0 split evenly down to depth Depth, where each network is split into
+// a lower half of one subnet and an upper half of two: 2^(Depth + 1) runs.
+std::string EvenTextOf(uint32_t Depth) {
+  std::string Bits;
+  const auto Write = [&](auto& Self, uint32_t At) -> void {
+    Bits += "1";
+    if (At == Depth) {
+      Bits += "00";      // the lower half, one subnet
+      Bits += "010000";  // the upper half, a run of its two halves (K - 1 = 0 in 4 bits)
+      return;
+    }
+    Self(Self, At + 1);
+    Self(Self, At + 1);
+  };
+  Write(Write, 0);
+  while (Bits.size() % 6 != 0) Bits += "0";
+  const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string Text = "0.0.0.0-0.";
+  for (size_t At = 0; At < Bits.size(); At += 6) {
+    Text += Digits[std::stoul(Bits.substr(At, 6), nullptr, 2)];
+  }
+  return Text;
+}
+
+TEST(SubnetPlanTextTest, TooManyRunsAreRefused) {
+  try {
+    (void)TSubnetPlan::FromText(EvenTextOf(19));
+    ADD_FAILURE() << "read";
+  } catch (const EIdException& E) {
+    EXPECT_NE(E.Message().find(": the plan would hold more than 1000000 runs."), std::string::npos)
+        << E.Message();
+  }
+  const std::string Fewer = EvenTextOf(18);
+  const TSubnetPlan Plan = TSubnetPlan::FromText(Fewer);
+  EXPECT_EQ(Plan.GetRunCount(), uint64_t{1} << 19);
+  EXPECT_EQ(Plan.size(), uint64_t{3} << 18);
+  EXPECT_EQ(Plan.ToText(), Fewer);
+}
+
+}  // namespace
+}  // namespace quorlin
