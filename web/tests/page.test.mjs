@@ -206,6 +206,18 @@ describe('loading', () => {
     assert.deepEqual(await loaded(fileUrl), ['quorlin.js', 'quorlin.wasm.js']);
   });
 
+  // The page's policy stops Chromium's look-ahead fetching; its preload links make up for it.
+  test('the page\'s files are asked for before the module\'s script blocks the parser',
+    async () => {
+      const page = await freshPage(`${server.url}#a=10.9.8.7%2F20`);
+      const start = Object.fromEntries(await page.evaluate(() => performance
+        .getEntriesByType('resource').map((e) => [e.name.split('/').pop(), e.startTime])));
+      for (const file of ['compile.js', 'page.css', 'quorlin.js']) {
+        assert.ok(start[file] <= start['quorlin.wasm.js'], `${file}: ${JSON.stringify(start)}`);
+      }
+      await page.close();
+    });
+
   test('a browser without Uint8Array.fromBase64 decodes the module with atob', async () => {
     assert.deepEqual(await loaded(server.url, (page) => page.addInitScript(() => {
       delete Uint8Array.fromBase64;
