@@ -4,6 +4,7 @@
 #include <string>
 
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/rtl/IntConversion.h>
 #include <quorlin/rtl/TextUtils.h>
 
@@ -83,15 +84,10 @@ void AppendCountLine(std::string& Line, uint64_t All, uint64_t Usable) {
 
 void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
                        std::string_view AddressText, bool BinaryLayout) {
-  // The network and broadcast addresses, as StartIP and EndIP give them, as numbers: each text
-  // is written straight into its line. In a network of 4 or more the first and last usable
-  // addresses are their neighbours, which differ from them in the last octet alone.
-  const uint32_t Mask = Calc.GetNetworkMask()->GetAsDoubleWord();
-  const uint32_t Start = Calc.GetNetworkAddress()->GetAsDoubleWord() & Mask;
-  const uint32_t End = Start | ~Mask;
-
-  const uint32_t Prefix = Calc.GetNetworkMaskLength();
-  const uint64_t N = Calc.NumIP();
+  // Every address, count and judgement of the report is one of the network's facts; each text
+  // is written straight into its line.
+  const TSubnetFacts F =
+      TSubnetFacts::Of(Calc.GetNetworkAddress()->GetAsDoubleWord(), Calc.GetNetworkMaskLength());
 
   // Every line is built in str1, whose room is made once.
   std::string str1;
@@ -101,53 +97,42 @@ void PrintSubnetReport(TConsole& Console, const TIdNetworkCalculator& Calc,
   str1 += kIpLabel;
   str1 += AddressText;
   str1 += '/';
-  AppendDecimal(str1, uint64_t{Prefix});
+  AppendDecimal(str1, uint64_t{F.Length});
   PrintPadded(Console, str1, BinaryLayout, Calc.GetNetworkAddress());
   str1 += kMaskLabel;
-  str1 += Calc.GetNetworkMask()->GetAsString();
+  AppendAddress(str1, F.Mask);
   PrintPadded(Console, str1, BinaryLayout, Calc.GetNetworkMask());
   Console.Writeln(kRule);
   str1 += kNetworkLabel;
-  AppendAddress(str1, Start);
+  AppendAddress(str1, F.Network);
   str1 += '/';
-  AppendDecimal(str1, uint64_t{Prefix});
+  AppendDecimal(str1, uint64_t{F.Length});
   PrintPadded(Console, str1, BinaryLayout, nullptr);
 
-  if (Prefix == 32) {
-    str1 += kFirstUsableLabel;
-    AppendAddress(str1, Start);
-    PrintLine(Console, str1);
+  str1 += kFirstUsableLabel;
+  AppendAddress(str1, F.FirstUsable);
+  PrintLine(Console, str1);
+  // A /32 is its one address: no last usable, no broadcast and no public/private line.
+  if (F.Length == 32) {
     Console.Writeln(kRule);
-    AppendCountLine(str1, N, N);
+    AppendCountLine(str1, F.AddressCount, F.UsableCount);
     PrintLine(Console, str1);
     return;
   }
-  if (Prefix == 31) {
-    str1 += kFirstUsableLabel;
-    AppendAddress(str1, Start);
-    PrintLine(Console, str1);
-    str1 += kLastUsableLabel;
-    AppendAddress(str1, End);
-    PrintLine(Console, str1);
-    Console.Writeln(kRule);
-    AppendCountLine(str1, N, N);
-    PrintLine(Console, str1);
-    Console.Writeln("PtP RFC 3021");
-  } else {
-    str1 += kFirstUsableLabel;
-    AppendAddress(str1, Start + 1);
-    PrintLine(Console, str1);
-    str1 += kLastUsableLabel;
-    AppendAddress(str1, End - 1);
-    PrintLine(Console, str1);
+  str1 += kLastUsableLabel;
+  AppendAddress(str1, F.LastUsable);
+  PrintLine(Console, str1);
+  // A point-to-point link has no broadcast address.
+  if (!F.PointToPoint) {
     str1 += kBroadcastLabel;
-    AppendAddress(str1, End);
-    PrintLine(Console, str1);
-    Console.Writeln(kRule);
-    AppendCountLine(str1, N, N - 2);
+    AppendAddress(str1, F.Broadcast);
     PrintLine(Console, str1);
   }
-  Console.Writeln(Calc.GetIsAddressRoutable() ? "Public IP" : "Private IP");
+  Console.Writeln(kRule);
+  AppendCountLine(str1, F.AddressCount, F.UsableCount);
+  PrintLine(Console, str1);
+  if (F.PointToPoint) Console.Writeln("PtP RFC 3021");
+  Console.Writeln(F.Public ? "Public IP" : "Private IP");
 }
 
 }  // namespace quorlin

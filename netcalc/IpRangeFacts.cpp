@@ -4,7 +4,14 @@
 //   range <address>/<length> <size> <first> <last> <index>=<address>...
 //   subnets <address>/<length> <new length> <count> <index>=<network>/<length>...
 //   supernet <address> <address> <network>/<length>
-// <first> and <last> are "-" for an empty range. Usage: quorlin_ip_range_facts <count> <seed>
+// <first> and <last> are "-" for an empty range. With "facts", for
+// SubnetFacts_against_ipaddress.py, the facts of a subnet (TSubnetFacts) instead, for every length
+// of addresses at the edges of the private ranges and of the address space, then for random
+// networks:
+//   facts <address>/<length> <mask> <wildcard> <network> <broadcast> <first usable>
+//         <last usable> <addresses> <usable> <ptp 0|1> <public 0|1> <reverse zone>
+//         <mode>=<first>-<last>:<count>/<smallest length>...   (standard, aws, azure, oci)
+// Usage: quorlin_ip_range_facts <count> <seed> [facts]
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -79,14 +86,52 @@ class TFacts {
   std::mt19937 FRandom;
 };
 
+void PrintSubnetFacts(uint32_t Address, uint32_t Length) {
+  const quorlin::TSubnetFacts F = quorlin::TSubnetFacts::Of(Address, Length);
+  std::printf("facts %s/%u %s %s %s %s %s %s %" PRIu64 " %" PRIu64 " %d %d %s",
+              Text(Address).c_str(), Length, Text(F.Mask).c_str(), Text(F.Wildcard).c_str(),
+              Text(F.Network).c_str(), Text(F.Broadcast).c_str(), Text(F.FirstUsable).c_str(),
+              Text(F.LastUsable).c_str(), F.AddressCount, F.UsableCount, F.PointToPoint ? 1 : 0,
+              F.Public ? 1 : 0, F.ReverseZone().c_str());
+  constexpr struct {
+    const char* Name;
+    quorlin::TReserveMode Mode;
+  } kModes[] = {{"standard", quorlin::ID_RESERVE_STANDARD},
+                {"aws", quorlin::ID_RESERVE_AWS},
+                {"azure", quorlin::ID_RESERVE_AZURE},
+                {"oci", quorlin::ID_RESERVE_OCI}};
+  for (const auto& M : kModes) {
+    const quorlin::TUsableRange U = F.Usable(M.Mode);
+    std::printf(" %s=%s-%s:%" PRIu64 "/%u", M.Name, Text(U.First).c_str(), Text(U.Last).c_str(),
+                U.Count, quorlin::SmallestSubnetLength(M.Mode));
+  }
+  std::printf("\n");
+}
+
+int PrintSubnetFacts(long Count, uint32_t Seed) {
+  std::mt19937 Random(Seed);
+  for (const uint32_t Address : {0x00000000u, 0xFFFFFFFFu, 0x09FFFFFFu, 0x0A000000u, 0x0AFFFFFFu,
+                                 0x0B000000u, 0xAC0FFFFFu, 0xAC100000u, 0xAC1FFFFFu, 0xAC200000u,
+                                 0xC0A7FFFFu, 0xC0A80101u, 0xC0A8FFFFu, 0xC0A90000u}) {
+    for (uint32_t Length = 0; Length <= 32; ++Length) PrintSubnetFacts(Address, Length);
+  }
+  for (long I = 0; I < Count; ++I) {
+    const auto Address = static_cast<uint32_t>(Random());
+    PrintSubnetFacts(Address, static_cast<uint32_t>(Random() % 33));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <count> <seed>\n", argv[0]);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "facts")) {
+    std::fprintf(stderr, "usage: %s <count> <seed> [facts]\n", argv[0]);
     return 2;
   }
   const long Count = std::strtol(argv[1], nullptr, 10);
+  if (argc == 4)
+    return PrintSubnetFacts(Count, static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)));
   TFacts Facts(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)));
   // The lengths whose rules differ from the rest first, then random networks.
   const uint32_t Fixed[][2] = {{0, 0},

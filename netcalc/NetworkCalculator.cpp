@@ -6,6 +6,7 @@
 #include <quorlin/netcalc/DottedQuadWriter.h>
 #include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/rtl/IdGlobal.h>
 
 namespace quorlin {
@@ -165,14 +166,7 @@ std::string TIdNetworkCalculator::GetNetworkClassAsString() const {
 }
 
 bool TIdNetworkCalculator::GetIsAddressRoutable() const noexcept {
-  // Read through the 32-bit view: GetByte checks its index and may raise.
-  const uint32_t Address = FNetworkAddress->GetAsDoubleWord();
-  const auto First = static_cast<uint8_t>(Address >> 24);
-  const auto Second = static_cast<uint8_t>(Address >> 16);
-  if (First == 10) return false;
-  if (First == 172 && Second >= 16 && Second <= 31) return false;
-  if (First == 192 && Second == 168) return false;
-  return true;
+  return IsAddressRoutable(FNetworkAddress->GetAsDoubleWord());
 }
 
 // Both handlers bring the calculator's own state up to date before the list empties: the

@@ -12,6 +12,7 @@
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
+#include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/rtl/StringList.h>
 
 #include "tests/support/FailingNew.h"
@@ -20,6 +21,13 @@ namespace quorlin {
 namespace {
 
 using failing_new::EveryFailureRaisesOutOfMemory;
+
+TEST(NetcalcOutOfMemoryTest, SubnetFactsRaiseEOutOfMemory) {
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([] { (void)TSubnetFacts::Of(0, 33); }, "EIdException"),
+            "");
+  const TSubnetFacts F = TSubnetFacts::Of(0xC0A80101u, 24);
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)F.ReverseZone(); }), "");
+}
 
 TEST(NetcalcOutOfMemoryTest, StrToIPOfAHugeTextRaisesEOutOfMemory) {
   // The message quotes the whole text, and the conversion error it replaces is kept as its

@@ -27,7 +27,7 @@ fuzz() {
     "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1
 }
 
-targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run fuzz_subnetplan)
+targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run fuzz_subnetplan fuzz_binding)
 cores=$(nproc)
 ((cores < ${#targets[@]})) || cores=${#targets[@]}
 seconds=$(((seconds * ${#targets[@]} + cores - 1) / cores))

@@ -40,5 +40,7 @@ echo "web-tests.sh: the page is $build/web/index.html, zipped in" \
   "$(ls "$build"/web/quorlin-*-web.zip); screenshots in $build/web/screenshots/"
 
 if [ $bench -eq 1 ]; then
+  # The benchmark's build of the page, with its entry points, in $build/web/bench/.
+  cmake --build "$build" -j2 --target quorlin_web_bench
   QUORLIN_WEB_DIR=$build/web node "$root/web/bench/run.mjs"
 fi

@@ -1,34 +1,32 @@
 // SPDX-License-Identifier: MIT
-// The page's way into the program: C functions that JavaScript calls (Module.ccall/cwrap).
-// quorlin_run runs the program itself, as `quorlin <argument> [-b]`, on a memory console; the
-// page's calculator then takes the network of the run's own calculator, and the facts, the
-// picture and the address list are read from it. Texts are returned in a buffer of the binding that
-// stays valid until the next call of the same function.
-#include <emscripten/emscripten.h>
+#include "web/Binding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <quorlin/IdNetworkCalculator.h>
-#include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/IntConversion.h>
 
 #include "app/QuorlinRun.h"
-#include "app/SubnetReport.h"
 #include "web/MemoryConsole.h"
+#include "web/WebExport.h"
 
 namespace {
 
-using quorlin::TIdNetworkCalculator;
+using quorlin::TSubnetFacts;
 
 struct TPage {
   std::string Report;
   std::string Facts;
   std::string Rows;
   int Status = 0;
-  std::unique_ptr<TIdNetworkCalculator> Calc;
+  // The network of the last run's report, with its class, which the calculator judges.
+  TSubnetFacts Network;
+  std::string NetworkClass;
   bool HasNetwork = false;
 };
 
@@ -37,104 +35,109 @@ TPage& Page() {
   return P;
 }
 
-std::string Dotted(uint32_t Address) {
-  char Text[quorlin::kMaxDottedQuadLength];
-  return std::string(Text, quorlin::FormatDottedQuad(Address, Text));
-}
-
-// The text after the label of the report line that starts with Label, or "" when there is
-// none: the usable addresses are the report's, so that their rule lives in one place.
-std::string ReportValue(std::string_view Report, std::string_view Label) {
-  size_t At = 0;
-  while (At < Report.size()) {
-    size_t End = Report.find("\r\n", At);
-    if (End == std::string_view::npos) End = Report.size();
-    std::string_view Line = Report.substr(At, End - At);
-    if (Line.substr(0, Label.size()) == Label) {
-      Line.remove_prefix(Label.size());
-      while (!Line.empty() && Line.front() == ' ') Line.remove_prefix(1);
-      while (!Line.empty() && Line.back() == ' ') Line.remove_suffix(1);
-      return std::string(Line);
-    }
-    At = End + 2;
-  }
-  return {};
-}
-
-void AppendField(std::string& Json, std::string_view Name, std::string_view Value, bool Quote) {
+void AppendName(std::string& Json, std::string_view Name) {
   Json += Json.size() > 1 ? ",\"" : "\"";
   Json.append(Name).append("\":");
-  if (Quote) Json += '"';
-  Json.append(Value);
-  if (Quote) Json += '"';
 }
 
-// The facts of the calculator as a JSON object; the usable addresses from the report printed
-// for it (the report's own layout, not the binary one).
-std::string FactsOf(const TIdNetworkCalculator& Calc) {
-  quorlin_web::TMemoryConsole Console;
-  const std::string Address = Calc.GetNetworkAddress()->GetAsString();
-  quorlin::PrintSubnetReport(Console, Calc, Address, false);
-  const std::string& Report = Console.Output();
-  const std::string Count = ReportValue(Report, "IP all(usage): |");
-  const size_t Open = Count.find(" (");
+void AppendText(std::string& Json, std::string_view Name, std::string_view Value) {
+  AppendName(Json, Name);
+  Json += '"';
+  Json.append(Value);
+  Json += '"';
+}
+
+void AppendAddress(std::string& Json, std::string_view Name, uint32_t Address) {
+  char Text[quorlin::kMaxDottedQuadLength];
+  AppendText(Json, Name, std::string_view(Text, quorlin::FormatDottedQuad(Address, Text)));
+}
+
+void AppendNumber(std::string& Json, std::string_view Name, uint64_t Value) {
+  AppendName(Json, Name);
+  char Digits[20];
+  Json.append(Digits, quorlin::FormatDecimal(Value, Digits));
+}
+
+void AppendBool(std::string& Json, std::string_view Name, bool Value) {
+  AppendName(Json, Name);
+  Json += Value ? "true" : "false";
+}
+
+// "0x" and the eight hexadecimal digits of Value, upper case.
+void AppendHex(std::string& Json, std::string_view Name, uint32_t Value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  char Text[10] = {'0', 'x'};
+  for (int I = 0; I < 8; ++I) Text[2 + I] = kDigits[(Value >> (28 - 4 * I)) & 0xFu];
+  AppendText(Json, Name, std::string_view(Text, sizeof Text));
+}
+
+std::string FactsOf(const TSubnetFacts& F, std::string_view NetworkClass) {
   std::string Json = "{";
-  AppendField(Json, "address", Address, true);
-  AppendField(Json, "addressBits", std::to_string(Calc.GetNetworkAddress()->GetAsDoubleWord()),
-              false);
-  AppendField(Json, "maskBits", std::to_string(Calc.GetNetworkMask()->GetAsDoubleWord()), false);
-  AppendField(Json, "mask", Calc.GetNetworkMask()->GetAsString(), true);
-  AppendField(Json, "prefix", std::to_string(Calc.GetNetworkMaskLength()), false);
-  AppendField(Json, "network", Calc.StartIP(), true);
-  AppendField(Json, "broadcast", Calc.EndIP(), true);
-  AppendField(Json, "firstUsable", ReportValue(Report, " First usable: |"), true);
-  AppendField(Json, "lastUsable", ReportValue(Report, "  Last usable: |"), true);
-  AppendField(Json, "addresses", std::to_string(Calc.NumIP()), false);
-  AppendField(Json, "usable", Count.substr(Open + 2, Count.size() - Open - 3), false);
-  AppendField(Json, "networkClass", Calc.GetNetworkClassAsString(), true);
-  AppendField(Json, "public", Calc.GetIsAddressRoutable() ? "true" : "false", false);
-  AppendField(Json, "pointToPoint",
-              Report.find("\r\nPtP RFC 3021\r\n") != std::string::npos ? "true" : "false", false);
+  AppendAddress(Json, "address", F.Address);
+  AppendNumber(Json, "addressBits", F.Address);
+  AppendNumber(Json, "maskBits", F.Mask);
+  AppendAddress(Json, "mask", F.Mask);
+  AppendNumber(Json, "prefix", F.Length);
+  AppendAddress(Json, "network", F.Network);
+  AppendAddress(Json, "broadcast", F.Broadcast);
+  AppendAddress(Json, "firstUsable", F.FirstUsable);
+  AppendAddress(Json, "lastUsable", F.LastUsable);
+  AppendNumber(Json, "addresses", F.AddressCount);
+  AppendNumber(Json, "usable", F.UsableCount);
+  AppendText(Json, "networkClass", NetworkClass);
+  AppendBool(Json, "public", F.Public);
+  AppendBool(Json, "pointToPoint", F.PointToPoint);
+  AppendAddress(Json, "wildcard", F.Wildcard);
+  AppendHex(Json, "addressHex", F.Address);
+  AppendNumber(Json, "addressInteger", F.Address);
+  AppendHex(Json, "networkHex", F.Network);
+  AppendNumber(Json, "networkInteger", F.Network);
+  AppendText(Json, "reverseZone", F.ReverseZone());
   Json += '}';
   return Json;
+}
+
+quorlin::TIpRange ListOf(const TSubnetFacts& F) {
+  return quorlin::TIpRange::OfNetwork(F.Network, F.Length);
 }
 
 }  // namespace
 
 extern "C" {
 
-// Runs `quorlin Argument [-b]` and returns what it printed on standard output (then standard
-// error, should the run have reported there). The facts follow the argument's network when
-// the run printed its report; otherwise there are none.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_run(const char* Argument, int Binary) {
+QUORLIN_WEB_EXPORT const char* quorlin_run(const char* Argument, int Binary) {
   TPage& P = Page();
-  std::vector<std::string> Params{"quorlin", Argument};
-  if (Binary != 0) Params.emplace_back("-b");
-  quorlin_web::TMemoryConsole Console;
   P.HasNetwork = false;
-  // The page's calculator takes the network of the run's own, as the report showed it.
-  const auto TakeNetwork = [&P](const TIdNetworkCalculator& RunCalc) {
-    if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
-    P.Calc->GetNetworkAddress()->Assign(RunCalc.GetNetworkAddress());
-    P.Calc->GetNetworkMask()->Assign(RunCalc.GetNetworkMask());
-    P.HasNetwork = true;
-  };
-  P.Status = quorlin::RunQuorlin(quorlin::TParams(std::move(Params)), Console, TakeNetwork);
-  P.Report = Console.Output() + Console.Error();
+  try {
+    std::vector<std::string> Params{"quorlin", Argument != nullptr ? Argument : ""};
+    if (Binary != 0) Params.emplace_back("-b");
+    quorlin_web::TMemoryConsole Console;
+    // The facts of the very network the report showed, judged on the address as set.
+    const auto TakeNetwork = [&P](const quorlin::TIdNetworkCalculator& Calc) {
+      P.Network = TSubnetFacts::Of(Calc.GetNetworkAddress()->GetAsDoubleWord(),
+                                   Calc.GetNetworkMaskLength());
+      P.NetworkClass = Calc.GetNetworkClassAsString();
+      P.HasNetwork = true;
+    };
+    P.Status = quorlin::RunQuorlin(quorlin::TParams(std::move(Params)), Console, TakeNetwork);
+    P.Report = Console.Output();
+    P.Report += Console.Error();
+  } catch (...) {
+    P.Report.clear();
+    P.Status = quorlin::kExitOutputFailed;
+  }
   if (P.Status != quorlin::kExitSuccess) P.HasNetwork = false;
   return P.Report.c_str();
 }
 
-// The exit status of the last run: 0 report or usage, 2 refused.
-EMSCRIPTEN_KEEPALIVE int quorlin_status() { return Page().Status; }
+QUORLIN_WEB_EXPORT int quorlin_status() { return Page().Status; }
 
-// The facts of the last run's network as JSON, or "" when it had none.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_facts() {
+QUORLIN_WEB_EXPORT const char* quorlin_facts() {
   TPage& P = Page();
   P.Facts.clear();
   if (P.HasNetwork) {
     try {
-      P.Facts = FactsOf(*P.Calc);
+      P.Facts = FactsOf(P.Network, P.NetworkClass);
     } catch (...) {
       P.Facts.clear();
     }
@@ -142,52 +145,35 @@ EMSCRIPTEN_KEEPALIVE const char* quorlin_facts() {
   return P.Facts.c_str();
 }
 
-// The number of addresses in the network's address list (GetRangeIP), 0 without a network.
-EMSCRIPTEN_KEEPALIVE double quorlin_list_count() {
+QUORLIN_WEB_EXPORT double quorlin_list_count() {
   TPage& P = Page();
-  return P.HasNetwork ? static_cast<double>(P.Calc->GetRangeIP().size()) : 0;
+  return P.HasNetwork ? static_cast<double>(ListOf(P.Network).size()) : 0;
 }
 
-// Count rows of the address list from row First on, one dotted address a line (LF).
-EMSCRIPTEN_KEEPALIVE const char* quorlin_list_rows(double First, int Count) {
+QUORLIN_WEB_EXPORT const char* quorlin_list_rows(double First, int Count) {
   TPage& P = Page();
   P.Rows.clear();
-  if (!P.HasNetwork || First < 0 || Count <= 0) return P.Rows.c_str();
-  const quorlin::TIpRange Range = P.Calc->GetRangeIP();
+  if (!P.HasNetwork || Count <= 0) return P.Rows.c_str();
+  const quorlin::TIpRange List = ListOf(P.Network);
+  // Every comparison with NaN is false, and a list holds fewer than 2^32 rows: past these
+  // tests First converts to an integer exactly.
+  const auto Size = static_cast<double>(List.size());
+  if (!(First >= 0 && First < Size && std::floor(First) == First)) return P.Rows.c_str();
   const auto Start = static_cast<uint64_t>(First);
-  for (uint64_t I = Start; I < Range.size() && I < Start + static_cast<uint64_t>(Count); ++I) {
-    P.Rows += Dotted(Range[I]);
-    P.Rows += '\n';
+  const uint64_t End = std::min(
+      List.size(), Start + static_cast<uint64_t>(std::min(Count, quorlin_web::kMaxListRows)));
+  try {
+    P.Rows.reserve((End - Start) * (quorlin::kMaxDottedQuadLength + 1));
+    quorlin::TDottedQuadWriter Writer;
+    char Text[quorlin::kMaxDottedQuadLength];
+    for (uint64_t I = Start; I < End; ++I) {
+      P.Rows.append(Text, Writer.Write(List[I], Text));
+      P.Rows += '\n';
+    }
+  } catch (...) {
+    P.Rows.clear();  // no memory for them: no rows rather than a part
   }
   return P.Rows.c_str();
 }
-
-// For the benchmark: the network of Address/Length through the page's own calculator, as
-// "<network> <mask> <broadcast> <addresses>" in quorlin_bench_text(); returns its length, or
-// -1 when it cannot be had. The page's facts then follow that network.
-EMSCRIPTEN_KEEPALIVE int quorlin_bench_subnet(uint32_t Address, int Length) {
-  TPage& P = Page();
-  P.Facts.clear();
-  try {
-    if (!P.Calc) P.Calc = std::make_unique<TIdNetworkCalculator>(nullptr);
-    P.Calc->GetNetworkAddress()->SetAsDoubleWord(Address);
-    P.Calc->SetNetworkMaskLength(static_cast<uint32_t>(Length));
-    P.HasNetwork = true;
-    P.Facts = P.Calc->StartIP();
-    P.Facts += ' ';
-    P.Facts += P.Calc->GetNetworkMask()->GetAsString();
-    P.Facts += ' ';
-    P.Facts += P.Calc->EndIP();
-    P.Facts += ' ';
-    char Digits[20];
-    P.Facts.append(Digits, quorlin::FormatDecimal(P.Calc->NumIP(), Digits));
-  } catch (...) {
-    return -1;
-  }
-  return static_cast<int>(P.Facts.size());
-}
-
-// The text of the last quorlin_bench_subnet, valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* quorlin_bench_text() { return Page().Facts.c_str(); }
 
 }  // extern "C"

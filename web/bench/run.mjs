@@ -2,9 +2,12 @@
 // The page's figures, in headless Chromium, against their goals: the time from navigation to
 // the first report, one report update (over 1,000), the page's weight, and the facts of
 // 100,000 random subnets through the wasm binding and through the npm package netmask, side
-// by side in the same page and run. Prints figures; fails on nothing but a broken page.
+// by side in the same page and run. The subnets go through the benchmark's build of the page
+// (<web build>/web/bench/, the target quorlin_web_bench), whose module has the entry points
+// for it; every other figure is the page people get. Prints figures; fails on nothing but a
+// broken page.
 //   QUORLIN_WEB_DIR=<web build>/web node web/bench/run.mjs
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -17,6 +20,11 @@ const SUBNETS = 100000;
 const rows = [];
 const row = (what, value, goal, ok) =>
   rows.push(`${ok === undefined ? '    ' : ok ? 'ok  ' : 'MISS'} ${what.padEnd(44)} ${value.padStart(14)}   goal ${goal}`);
+
+if (!existsSync(join(webDir, 'bench', 'quorlin.js'))) {
+  throw new Error(`no benchmark build of the page in ${join(webDir, 'bench')}: ` +
+    'build the target quorlin_web_bench');
+}
 
 const browser = await launch();
 const server = await servePage();
@@ -83,8 +91,9 @@ try {
   row('one report update, every part in view', `${updateTall.toFixed(3)} ms`, '');
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
-  // subnets, best of 5 rounds each, alternating.
+  // subnets, best of 5 rounds each, alternating, in the benchmark's build of the page.
   // Evaluated, not added as a script: the page's Content-Security-Policy refuses inline ones.
+  await openPage(page, `${server.url.replace('index.html', 'bench/index.html')}#a=192.168.1.1%2F24`);
   await page.evaluate(`window.Netmask4 = (function () { var exports = {};
 ${netmaskSource}
 return exports.Netmask4Impl; })(); true`);

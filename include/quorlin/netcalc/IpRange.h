@@ -32,6 +32,14 @@ struct QUORLIN_API TIpNetwork {
   friend constexpr bool operator==(const TIpNetwork&, const TIpNetwork&) noexcept = default;
 };
 
+// The mask of prefix length L: the top L bits set. A length above 32 is taken as 32, as
+// the calculator's SetNetworkMaskLength takes it.
+constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
+  if (L == 0) return 0;
+  if (L >= 32) return ~uint32_t{0};
+  return ~uint32_t{0} << (32 - L);
+}
+
 namespace ip_range_detail {
 
 // The iterator of both ranges: element Index is the address Base + (Index << Shift), given as

@@ -43,14 +43,6 @@ inline constexpr uint32_t ID_NC_MASK_LENGTH = 32;
 inline constexpr TNetworkClass ID_NETWORKCLASS = ID_NET_CLASS_A;
 inline constexpr std::string_view sClasses[] = {"A", "B", "C", "D", "E"};
 
-// The mask of prefix length L: the top L bits set. A length above 32 is taken as 32, as
-// SetNetworkMaskLength takes it.
-constexpr uint32_t MaskOfLength(uint32_t L) noexcept {
-  if (L == 0) return 0;
-  if (L >= 32) return ~uint32_t{0};
-  return ~uint32_t{0} << (32 - L);
-}
-
 class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
  public:
   // Address 0.0.0.0, mask 255.255.255.255, prefix length 32, class A, empty list, no handler.

@@ -13,7 +13,8 @@
 
 namespace quorlin {
 
-// Which addresses of a subnet are reserved.
+// Which addresses of a subnet are reserved. Only these four values are modes: code that takes
+// a mode as a number (a binding) checks it lies in 0..3 before it converts it.
 enum TReserveMode {
   // As the report: a /31 and a /32 have all their addresses usable; otherwise the network
   // and the broadcast address are reserved.
@@ -33,7 +34,8 @@ QUORLIN_API uint32_t SmallestSubnetLength(TReserveMode Mode) noexcept;
 QUORLIN_API bool IsAddressRoutable(uint32_t Address) noexcept;
 
 // The usable addresses of a subnet under one mode: First..Last, Count of them; Count 0 (and
-// First, Last 0) when the mode allows no such subnet.
+// First, Last 0) when the mode allows no such subnet, one longer than its smallest: a /29 under
+// AWS, a /31 under OCI. Every length up to the smallest has at least one usable address.
 struct TUsableRange {
   uint32_t First = 0;
   uint32_t Last = 0;
@@ -45,7 +47,8 @@ struct TUsableRange {
 struct QUORLIN_API TSubnetFacts {
   // The facts of the network of Address with prefix length Length, Address kept as given (the
   // report's IP line and its public or private line judge the address as set). Raises
-  // EIdException "Prefix length out of bounds (%d): must lie in 0..32" for a Length above 32.
+  // EIdException "Prefix length out of bounds (%d): must lie in 0..32" for a Length above 32;
+  // allocates nothing otherwise.
   static TSubnetFacts Of(uint32_t Address, uint32_t Length);
   // The facts of a network, judged on its network address.
   static TSubnetFacts Of(TIpNetwork Network) { return Of(Network.Address, Network.Length); }
@@ -53,9 +56,9 @@ struct QUORLIN_API TSubnetFacts {
   uint32_t Address = 0;  // as given
   uint32_t Length = 0;
   uint32_t Mask = 0;
-  uint32_t Wildcard = 0;  // the host bits: ~Mask
-  uint32_t Network = 0;   // the first address
-  uint32_t Broadcast = 0; // the last address
+  uint32_t Wildcard = 0;   // the host bits: ~Mask
+  uint32_t Network = 0;    // the first address
+  uint32_t Broadcast = 0;  // the last address
   // The report's usable range: every address of a /31 and of a /32, otherwise those between
   // the network and the broadcast address.
   uint32_t FirstUsable = 0;
@@ -66,11 +69,15 @@ struct QUORLIN_API TSubnetFacts {
   bool Public = false;        // IsAddressRoutable(Address)
 
   TIpNetwork GetNetwork() const noexcept { return {Network, Length}; }
-  // The usable range under Mode; the standard mode's is FirstUsable..LastUsable.
+  // The usable range under Mode. The standard mode's is FirstUsable..LastUsable with
+  // UsableCount: all of a /31 (2) and of a /32 (1), else AddressCount - 2. The other modes
+  // reserve the network address and the next three (AWS, Azure) or the next one (OCI), and the
+  // broadcast address, at every length up to their smallest; /0 included.
   TUsableRange Usable(TReserveMode Mode) const noexcept;
   // The reverse-DNS zone that holds the network: the in-addr.arpa name of its whole octets
   // ("1.168.192.in-addr.arpa" for 192.168.1.0/24 and for 192.168.1.128/25, "172.in-addr.arpa"
-  // for 172.16.0.0/12, "in-addr.arpa" below /8).
+  // for 172.16.0.0/12, "in-addr.arpa" below /8, all four octets for a /32). Raises EOutOfMemory
+  // when memory runs out.
   std::string ReverseZone() const;
 };
 
