@@ -291,6 +291,33 @@ describe('the facts and the picture', () => {
     await page.close();
   });
 
+  test('beside the report, the other forms of the network, each with its copy button',
+    async () => {
+      const page = await freshPage();
+      await enter(page, '192.168.1.77/26', false);
+      const forms = page.getByRole('table', { name: 'Other forms' });
+      const values = await forms.locator('tr').evaluateAll((rows) =>
+        rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
+      assert.deepEqual(Object.fromEntries(values), {
+        'Wildcard mask': '0.0.0.63',
+        'Address in hexadecimal': '0xC0A8014D', 'Network in hexadecimal': '0xC0A80140',
+        'Address as an integer': '3232235853', 'Network as an integer': '3232235840',
+        'Reverse-DNS zone': '1.168.192.in-addr.arpa',
+      });
+      // Never in the report itself, whose bytes stay the program's.
+      assert.deepEqual(await shownReport(page), nativeOutput(['192.168.1.77/26']));
+      for (const [name, value] of values) {
+        const button = page.getByRole('button', { name: `Copy ${name.toLowerCase()}` });
+        await button.focus();
+        await page.keyboard.press('Enter');
+        await page.getByText(`Copied ${value}.`).waitFor();
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), value, name);
+      }
+      await enter(page, '192.168.1.77/25', false);
+      assert.equal(await page.getByText(/^Copied /).count(), 0);
+      await page.close();
+    });
+
   test('the network is placed in the network around it, never in itself', async () => {
     const page = await freshPage();
     for (const [argument, text] of [
