@@ -189,8 +189,12 @@ var quorlinPage = (function () {
         var th = document.createElement('th');
         th.scope = 'row';
         th.textContent = form[1];
-        var value = document.createElement('td');
-        var action = document.createElement('td');
+        // The value and its button share a cell, side by side where they fit, the button
+        // below where they do not: a value is never cut in the middle.
+        var cell = document.createElement('td');
+        var pair = document.createElement('div');
+        pair.className = 'form-value';
+        var value = document.createElement('span');
         var button = document.createElement('button');
         button.type = 'button';
         button.className = 'copy-value';
@@ -200,8 +204,9 @@ var quorlinPage = (function () {
         button.addEventListener('click', function () {
           copyText(value.textContent, el('forms-status'), 'Copied ' + value.textContent + '.');
         });
-        action.append(button);
-        tr.append(th, value, action);
+        pair.append(value, button);
+        cell.append(pair);
+        tr.append(th, cell);
         body.append(tr);
         return { row: tr, value: value };
       });

@@ -297,7 +297,7 @@ describe('the facts and the picture', () => {
       await enter(page, '192.168.1.77/26', false);
       const forms = page.getByRole('table', { name: 'Other forms' });
       const values = await forms.locator('tr').evaluateAll((rows) =>
-        rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
+        rows.map((r) => [r.cells[0].textContent, r.cells[1].querySelector('span').textContent]));
       assert.deepEqual(Object.fromEntries(values), {
         'Wildcard mask': '0.0.0.63',
         'Address in hexadecimal': '0xC0A8014D', 'Network in hexadecimal': '0xC0A80140',
