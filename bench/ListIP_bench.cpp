@@ -7,8 +7,8 @@
 // the clock stopped. Memory: each side is built once more in a fresh child process (this
 // program run again with --memory-child=listip|plain, before any benchmark runs), which
 // reports the growth of its peak resident set (getrusage ru_maxrss, and VmHWM) and of its heap
-// in use (mallinfo2) per line, and the page faults it took. The list keeps its lines in large
-// memory, not on the heap, so its heap in use stays near 0; the vector of strings, which is
+// in use (mallinfo2) per line, and the page faults it took. The list's text and line starts
+// are on the heap too, so its heap in use is its whole cost; the vector of strings, which is
 // also how the list kept its lines before they were packed, shows 32 bytes a line there.
 //
 // Targets: the list in at most 0.45 of the plain loop's time, and at most 20 bytes a line.

@@ -34,9 +34,6 @@ TIdNetworkCalculator::TIdNetworkCalculator(TComponent* AOwner) : TIdBaseComponen
   InitComponent();
 }
 
-TIdNetworkCalculator::TIdNetworkCalculator(TComponent* AOwner, TDeferInitComponent)
-    : TIdBaseComponent(AOwner) {}
-
 TIdNetworkCalculator::~TIdNetworkCalculator() {
   for (TDestroyWatch* W = FDestroyWatches; W != nullptr; W = W->Outer) W->Destroyed = true;
   // Each reset clears the field before its object goes; nothing is notified.

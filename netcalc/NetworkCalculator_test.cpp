@@ -901,26 +901,17 @@ TEST(NetworkCalculatorPropertiesTest, TheTableReachesTheLiveCalculator) {
 // ---------------------------------------------------------------------------------------------
 // Descendants
 
-// A descendant that sets its own start values in InitComponent, after the calculator's.
+// A descendant that sets its own start values in its constructor, which runs after the
+// calculator's InitComponent.
 class TSlash24Calculator : public TIdNetworkCalculator {
  public:
-  explicit TSlash24Calculator(TComponent* AOwner)
-      : TIdNetworkCalculator(AOwner, TDeferInitComponent{}) {
-    InitComponent();
-  }
-  int InitCalls = 0;
-
- protected:
-  void InitComponent() override {
-    ++InitCalls;
-    TIdNetworkCalculator::InitComponent();
+  explicit TSlash24Calculator(TComponent* AOwner) : TIdNetworkCalculator(AOwner) {
     SetNetworkMaskLength(24);
   }
 };
 
-TEST(NetworkCalculatorDescendantTest, OverriddenInitComponentRunsOnceAfterTheInherited) {
+TEST(NetworkCalculatorDescendantTest, ADescendantBuildsOnAFullyInitialisedCalculator) {
   TSlash24Calculator Calc(nullptr);
-  EXPECT_EQ(Calc.InitCalls, 1);
   EXPECT_EQ(Calc.GetNetworkMaskLength(), 24u);
   EXPECT_EQ(Calc.GetNetworkMask()->GetAsString(), "255.255.255.0");
   EXPECT_EQ(Calc.GetNetworkAddress()->GetAsString(), "0.0.0.0");

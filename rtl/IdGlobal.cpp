@@ -10,9 +10,7 @@ namespace quorlin {
 int32_t IdStrToInt(std::string_view S) { return StrToInt(TrimView(S)); }
 
 std::string_view FetchView(std::string_view& AInput, std::string_view ADelim) {
-  size_t Hit = ADelim.empty()       ? std::string_view::npos
-               : ADelim.size() == 1 ? AInput.find(ADelim[0])
-                                    : FindText(AInput, ADelim);
+  const size_t Hit = ADelim.empty() ? std::string_view::npos : AInput.find(ADelim);
   std::string_view Piece = AInput.substr(0, Hit);
   AInput = Hit == std::string_view::npos ? std::string_view() : AInput.substr(Hit + ADelim.size());
   return Piece;
@@ -27,14 +25,14 @@ std::string Fetch(std::string& AInput, std::string_view ADelim) {
 
 size_t IdPos(std::string_view ASubStr, std::string_view S) {
   if (ASubStr.empty()) return 0;
-  size_t Hit = FindText(S, ASubStr);
+  const size_t Hit = S.find(ASubStr);
   return Hit == std::string_view::npos ? 0 : Hit + 1;
 }
 
 bool TextIsSame(std::string_view A, std::string_view B) noexcept { return SameText(A, B); }
 
 bool TextStartsWith(std::string_view S, std::string_view SubS) noexcept {
-  return StartsText(SubS, S);
+  return S.size() >= SubS.size() && SameText(S.substr(0, SubS.size()), SubS);
 }
 
 }  // namespace quorlin

@@ -14,10 +14,6 @@ void TPersistent::Assign(const TPersistent* Source) {
 
 void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
 
-void TPersistent::DefineProperties(TFiler& /*Filer*/) const {}
-
-void TFiler::DefinePropertiesOf(const TPersistent& Instance) { Instance.DefineProperties(*this); }
-
 void TPersistent::AssignError(const TPersistent* Source) const {
   throw EConvertError(
       Format(SAssignError, {Source != nullptr ? Source->ClassName() : "nil", ClassName()}));

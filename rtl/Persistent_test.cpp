@@ -8,7 +8,6 @@
 
 #include <quorlin/rtl/Component.h>
 #include <quorlin/rtl/Exceptions.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/StringList.h>
 
 namespace quorlin {
@@ -122,56 +121,6 @@ TEST(PersistentAssignTest, BaseAsksTheSourceToAssignItself) {
 TEST(PersistentAssignTest, SelfOfAnUnassignableClassIsRefused) {
   TColour Colour;
   EXPECT_EQ(AssignMessage(Colour, &Colour), "Cannot assign a TColour to a TColour");
-}
-
-// A filer that records the names an object defines.
-class TRecordingFiler : public TFiler {
- public:
-  std::vector<std::string> Define(const TPersistent& Instance) {
-    Names.clear();
-    DefinePropertiesOf(Instance);
-    return Names;
-  }
-  void DefineProperty(std::string_view Name, TReaderProc, TWriterProc, bool HasData) override {
-    Names.emplace_back(Name);
-    Names.back().push_back(HasData ? '+' : '-');
-  }
-  std::vector<std::string> Names;
-};
-
-// Defines one value of its own after those of its base.
-class TLabelled : public TPoint {
- public:
-  std::string Label;
-
- protected:
-  void DefineProperties(TFiler& Filer) const override {
-    TPoint::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Label",
-        [](TPersistent& I, const std::string& Text) { static_cast<TLabelled&>(I).Label = Text; },
-        [](const TPersistent& I) { return static_cast<const TLabelled&>(I).Label; },
-        !Label.empty());
-  }
-};
-
-TEST(PersistentDefinePropertiesTest, BaseClassesDefineNothing) {
-  TRecordingFiler Filer;
-  TPersistent Plain;
-  EXPECT_TRUE(Filer.Define(Plain).empty());
-  TPoint Point;  // inherits the base's
-  EXPECT_TRUE(Filer.Define(Point).empty());
-  TComponent Component(nullptr);
-  EXPECT_TRUE(Filer.Define(Component).empty());
-}
-
-TEST(PersistentDefinePropertiesTest, FilerReachesTheDescendantsDefinitions) {
-  TRecordingFiler Filer;
-  TLabelled Labelled;
-  const TPersistent& AsBase = Labelled;
-  EXPECT_EQ(Filer.Define(AsBase), std::vector<std::string>{"Label-"});
-  Labelled.Label.push_back('x');  // not = "x": g++ 12 -O3 warns of it falsely (-Wrestrict)
-  EXPECT_EQ(Filer.Define(AsBase), std::vector<std::string>{"Label+"});
 }
 
 TEST(PersistentTest, BaseHasNoPublishedProperties) {

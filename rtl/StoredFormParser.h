@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The stored-form parser: reads the whole text of a form in one pass into two flat lists, its
-// objects and their properties, without touching a component. Internal to the reader; a header
-// of its own so that its tests reach it (line numbers far into a long text, for one).
+// objects and their properties, without touching a component. Internal to the reader.
 #pragma once
 
 #include <algorithm>
@@ -79,19 +78,16 @@ constexpr bool IsLineEnd(char C) noexcept { return C == '\r' || C == '\n'; }
 // reads a line up to its end, where it stands when it moves on to the next.
 class TFormParser {
  public:
-  // Text's lines are numbered from LinesBefore + 1, as lines of a longer text that has
-  // LinesBefore lines before Text. Lines are counted in 64 bits: a text of more lines than any
-  // memory holds cannot reach the limit.
-  explicit TFormParser(std::string_view Text, int64_t LinesBefore = 0)
-      : FText(Text), FFirstLine(LinesBefore + 1), FLineNo(LinesBefore) {}
+  // Lines are counted in 64 bits: a text of more lines than any memory holds cannot reach the
+  // limit.
+  explicit TFormParser(std::string_view Text) : FText(Text) {}
 
   // Raises EReadError for a malformed text, naming the line.
-
   TStoredForm ParseForm() {
     TStoredForm Form;
     Form.Objects.reserve(kUsualObjects);
     Form.Properties.reserve(kUsualProperties);
-    if (!NextLine()) FormError(std::max(FLineNo, FFirstLine), Format(SFormExpected, {"object"}));
+    if (!NextLine()) FormError(std::max<int64_t>(FLineNo, 1), Format(SFormExpected, {"object"}));
     ParseObject(Form);
     if (NextLine()) ExpectedError("end of form");
     return Form;
@@ -108,7 +104,7 @@ class TFormParser {
   // first character that is not a blank; false at the end of the text.
   bool NextLine() {
     for (;;) {
-      if (FLineNo >= FFirstLine) {  // past the line the parser stood on
+      if (FLineNo > 0) {  // past the line the parser stood on
         if (FPos < FText.size() && FText[FPos] == '\r') ++FPos;
         if (FPos < FText.size() && FText[FPos] == '\n') ++FPos;
       }
@@ -285,8 +281,7 @@ class TFormParser {
 
   std::string_view FText;
   size_t FPos = 0;
-  int64_t FFirstLine;  // the number of the text's first line
-  int64_t FLineNo;     // the line the parser stands on; FFirstLine - 1 before the first
+  int64_t FLineNo = 0;  // the line the parser stands on; 0 before the first
 };
 
 }  // namespace quorlin::stored_form

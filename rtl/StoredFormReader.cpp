@@ -6,13 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <quorlin/rtl/Exceptions.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/Format.h>
 #include <quorlin/rtl/RtlConsts.h>
-#include <quorlin/rtl/TextUtils.h>
 
 #include "rtl/StoredFormParser.h"
 #include "rtl/StoredFormRules.h"
@@ -81,39 +78,6 @@ void SetStoredValue(TObject& Target, const TPropInfo& Info, const TStoredPropert
   }
 }
 
-// Finds the reading function of the value an object defines under a name (letter case
-// ignored), the first if it defines the name more than once.
-class TReaderFiler : public TFiler {
- public:
-  explicit TReaderFiler(std::string_view Name) : FName(Name) {}
-
-  TReaderProc Find(const TPersistent& Instance) {
-    DefinePropertiesOf(Instance);
-    return FReadData;
-  }
-
-  void DefineProperty(std::string_view Name, TReaderProc ReadData, TWriterProc /*WriteData*/,
-                      bool /*HasData*/) override {
-    if (FReadData == nullptr && SameText(Name, FName)) FReadData = ReadData;
-  }
-
- private:
-  std::string_view FName;
-  TReaderProc FReadData = nullptr;
-};
-
-// Sets the value an object defines in its DefineProperties; false if it defines none of that
-// name. A defined value is stored as a text.
-bool SetDefinedValue(TPersistent& Target, std::string_view Name, const TStoredProperty& Property) {
-  TFiler::TReaderProc ReadData = TReaderFiler(Name).Find(Target);
-  if (ReadData == nullptr) return false;
-  if (Property.Value.Kind != TValueKind::vaString) {
-    FormError(Property.Line, Format(SFormWrongValue, {Property.Path, "a quoted text"}));
-  }
-  ReadData(Target, Property.Value.Text);
-  return true;
-}
-
 void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
   TPersistent* Target = &Component;
   std::string_view Path = Property.Path;
@@ -123,11 +87,7 @@ void ApplyProperty(TComponent& Component, const TStoredProperty& Property) {
     std::string_view Name = Path.substr(0, Dot);
     Path = Dot == std::string_view::npos ? std::string_view() : Path.substr(Dot + 1);
     const TPropInfo* Info = Target->GetPropList().Find(Name);
-    if (Info == nullptr) {
-      // A published property goes first; only a name the table lacks can be a defined value.
-      if (Path.empty() && SetDefinedValue(*Target, Name, Property)) return;
-      FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
-    }
+    if (Info == nullptr) FormError(Property.Line, Format(SFormUnknownProperty, {Owner, Name}));
     if (Path.empty()) {
       SetStoredValue(*Target, *Info, Property);
       return;

@@ -292,37 +292,6 @@ TEST_F(StoredFormTest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
   }
 }
 
-TEST_F(StoredFormTest, ReadHandsDefinedValuesToTheirObjectsInStoredOrder) {
-  TTestForm Form;
-  ReadComponentRes(
-      "object Form1: TTestForm\n"
-      "  object Gadget1: TGadget\n"
-      "    Level = 1\n"
-      "    notes = 'first'#13#10'note'\n"
-      "    Caption.Style = 'bold'\n"
-      "    Title = 't'\n"
-      "  end\n"
-      "end\n",
-      Form);
-  EXPECT_EQ(SetterLog, (std::vector<std::string>{"Gadget1.Level=1", "Gadget1.Notes=first\r\nnote",
-                                                 "Caption.Style=bold", "Gadget1.Title=t"}));
-  ASSERT_NE(Form.Gadget1, nullptr);
-  EXPECT_EQ(Form.Gadget1->Notes, "first\r\nnote");
-  EXPECT_EQ(Form.Gadget1->Caption.Style, "bold");
-}
-
-TEST_F(StoredFormTest, DefinedValueErrorPassesThroughUnchanged) {
-  TTestForm Form;
-  try {
-    ReadComponentRes(
-        "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = 'boom'\n  end\nend\n",
-        Form);
-    FAIL() << "nothing raised";
-  } catch (const ETestRefusal& E) {
-    EXPECT_EQ(E.Message(), "Notes refused: boom");
-  }
-}
-
 TEST_F(StoredFormTest, SetterErrorPassesThroughUnchanged) {
   TTestForm Form;
   try {
@@ -478,19 +447,6 @@ const TRefusedCase RefusedCases[] = {
      "quote"},
     {"NUL inside a line", "object Form1: TTestForm\n  Tag = 1\0\nend\n"sv, 2, "end of line"},
     {"NUL after object", "object Form1: TTestForm\n  object\0\nend\n"sv, 2, "component name"},
-    {"number for a defined value",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = 5\n  end\nend\n", 3, "Notes"},
-    {"name for a defined value",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes = n\n  end\nend\n", 3, "Notes"},
-    {"path through a defined value",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Notes.Text = 'x'\n  end\nend\n", 3,
-     "Notes"},
-    {"value defined by a sub-object, set on its owner",
-     "object Form1: TTestForm\n  object Gadget1: TGadget\n    Style = 'x'\n  end\nend\n", 3,
-     "Style"},
-    {"value defined by another class",
-     "object Form1: TTestForm\n  object Widget1: TWidget\n    Notes = 'x'\n  end\nend\n", 3,
-     "Notes"},
 };
 
 TEST_F(StoredFormTest, RefusedFormRaisesEReadErrorNamingTheLine) {

@@ -2,10 +2,8 @@
 // The stored-form writer: the text of a live root component and the components it owns.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <quorlin/rtl/Exceptions.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/Format.h>
 #include <quorlin/rtl/IntConversion.h>
 #include <quorlin/rtl/RtlConsts.h>
@@ -103,40 +101,7 @@ void WriteLine(const TWriteContext& Context, const std::string& Path, const std:
   Context.Out.append(Context.Indent).append(Path).append(" = ").append(Value).append("\r\n");
 }
 
-// Writes what an object defines in its DefineProperties, as quoted texts. The reader looks for
-// a defined value only under a name that the property table does not have, and takes the first
-// definition of a name; so a defined name must be new to both.
-class TWriterFiler : public TFiler {
- public:
-  TWriterFiler(const TWriteContext& Context, const TPersistent& Object, const std::string& Prefix)
-      : FContext(Context), FObject(Object), FPrefix(Prefix) {}
-
-  void Write() { DefinePropertiesOf(FObject); }
-
-  void DefineProperty(std::string_view Name, TReaderProc /*ReadData*/, TWriterProc WriteData,
-                      bool HasData) override {
-    const std::string Path = FPrefix + std::string(Name);
-    const std::string Where = FContext.Component.GetName() + "." + Path;
-    if (!IsIdent(Name)) NotWritable(FContext.Root, Format(SFormDefinedNotAName, {Where}));
-    if (FObject.GetPropList().Find(Name) != nullptr) {
-      NotWritable(FContext.Root, Format(SFormDefinedIsPublished, {Where}));
-    }
-    for (const std::string& Earlier : FDefined) {
-      if (SameText(Earlier, Name)) NotWritable(FContext.Root, Format(SFormDefinedTwice, {Where}));
-    }
-    FDefined.emplace_back(Name);
-    if (HasData) WriteLine(FContext, Path, QuoteText(WriteData(FObject)));
-  }
-
- private:
-  const TWriteContext& FContext;
-  const TPersistent& FObject;
-  const std::string& FPrefix;
-  std::vector<std::string> FDefined;
-};
-
-// Writes the persisted properties of Object, then the values it defines, each as Prefix and its
-// name.
+// Writes the persisted properties of Object, each as Prefix and its name.
 void WriteProperties(const TWriteContext& Context, const TPersistent& Object,
                      const std::string& Prefix) {
   Object.GetPropList().ForEach([&](const TPropInfo& Info) {
@@ -165,7 +130,6 @@ void WriteProperties(const TWriteContext& Context, const TPersistent& Object,
         return;
     }
   });
-  TWriterFiler(Context, Object, Prefix).Write();
 }
 
 // Writes the object of Component with its persisted properties, indented by Indent.

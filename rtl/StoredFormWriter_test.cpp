@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <quorlin/rtl/Exceptions.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/StringList.h>
 
 #include "tests/support/StoredFormClasses.h"
@@ -292,112 +291,6 @@ TEST_F(StoredFormTest, RootWithoutComponentsAndNamesOfEveryKindRoundTrip) {
   EXPECT_EQ(Copy.Gadget1->Level, 100);
   ASSERT_NE(Copy.Widget1, nullptr);
   EXPECT_EQ(Copy.Widget1->Size, -1000);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Values defined beside the property tables
-
-TEST_F(StoredFormTest, DefinedValuesAreWrittenAfterThePublishedOnesAndReadBack) {
-  TTestForm Form;
-  AddComponents(Form);
-  Form.Gadget1->Title = "t";
-  Form.Gadget1->Notes = "it's\r\ntwo lines";
-  Form.Gadget1->Caption.Text = "c";
-  Form.Gadget1->Caption.Style = "bold";
-  const std::string Text = WriteComponentRes(Form);
-  EXPECT_NE(Text.find("    Title = 't'\r\n"
-                      "    Caption.Text = 'c'\r\n"
-                      "    Caption.Style = 'bold'\r\n"
-                      "    Notes = 'it''s'#13#10'two lines'\r\n"
-                      "  end\r\n"),
-            std::string::npos)
-      << Text;
-  // Gadget2 and the others have no data to store.
-  EXPECT_EQ(Text.find("Style"), Text.rfind("Style")) << Text;
-  EXPECT_EQ(Text.find("Notes"), Text.rfind("Notes")) << Text;
-
-  TTestForm Copy;
-  ReadComponentRes(Text, Copy);
-  ASSERT_NE(Copy.Gadget1, nullptr);
-  EXPECT_EQ(Copy.Gadget1->Notes, "it's\r\ntwo lines");
-  EXPECT_EQ(Copy.Gadget1->Caption.Style, "bold");
-  ASSERT_NE(Copy.Gadget2, nullptr);
-  EXPECT_EQ(Copy.Gadget2->Notes, "");
-  EXPECT_EQ(WriteComponentRes(Copy), Text);
-}
-
-// A component that defines the names a test gives it.
-class TDefiner : public TComponent {
- public:
-  using TComponent::TComponent;
-  const char* ClassName() const noexcept override { return "TDefiner"; }
-  std::vector<std::string> Names;
-
- protected:
-  void DefineProperties(TFiler& Filer) const override {
-    for (const std::string& Name : Names) {
-      Filer.DefineProperty(
-          Name, [](TPersistent&, const std::string&) {},
-          [](const TPersistent&) { return std::string("x"); }, true);
-    }
-  }
-};
-
-class TDefinerForm : public TComponent {
- public:
-  TDefinerForm() : TComponent(nullptr) {
-    SetName("Form1");
-    Definer1 = new TDefiner(this);
-    Definer1->SetName("Definer1");
-  }
-  const char* ClassName() const noexcept override { return "TDefinerForm"; }
-  std::span<const TFieldInfo> GetFieldTable() const noexcept override {
-    static constexpr TFieldInfo Fields[] = {
-        {"Definer1", "TDefiner",
-         [](TComponent* Owner) -> TComponent* { return new TDefiner(Owner); },
-         [](TComponent& Root, TComponent* C) {
-           static_cast<TDefinerForm&>(Root).Definer1 = static_cast<TDefiner*>(C);
-         }},
-    };
-    return Fields;
-  }
-  TDefiner* Definer1;
-};
-
-TEST_F(StoredFormTest, DefinedNameTheReaderWouldNotFindIsRefused) {
-  struct TCase {
-    std::vector<std::string> Names;
-    std::string_view Message;
-  };
-  const TCase Cases[] = {
-      {{"Tag"},
-       "Stored form of Form1 cannot be written: defined property Definer1.Tag is a published "
-       "property too"},
-      {{"name"},
-       "Stored form of Form1 cannot be written: defined property Definer1.name is a published "
-       "property too"},
-      {{"two words"},
-       "Stored form of Form1 cannot be written: defined property Definer1.two words is not an "
-       "identifier"},
-      {{""},
-       "Stored form of Form1 cannot be written: defined property Definer1. is not an identifier"},
-      {{"Extra", "EXTRA"},
-       "Stored form of Form1 cannot be written: property Definer1.EXTRA is defined twice"},
-  };
-  for (const TCase& Case : Cases) {
-    TDefinerForm Form;
-    Form.Definer1->Names = Case.Names;
-    try {
-      const std::string Text = WriteComponentRes(Form);
-      ADD_FAILURE() << Case.Message << ": written as\n" << Text;
-    } catch (const EWriteError& E) {
-      EXPECT_EQ(E.Message(), Case.Message);
-    }
-  }
-  TDefinerForm Form;
-  Form.Definer1->Names = {"Extra", "More"};
-  const std::string Text = WriteComponentRes(Form);
-  EXPECT_NE(Text.find("    Extra = 'x'\r\n    More = 'x'\r\n"), std::string::npos) << Text;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -361,8 +360,7 @@ TEST(StringListAddLinesTest, LinesThatFillTheirRoomOrAreEmpty) {
   }
 }
 
-TEST(StringListAddLinesTest, TwoMillionLinesInLargeMemory) {
-  // Room for more text than the heap holds for a list: it comes from large memory.
+TEST(StringListAddLinesTest, TwoMillionLines) {
   constexpr int64_t kCount = int64_t{1} << 21;
   TStringList List;
   List.AddLines(kCount, kNumberedMax, WriteNumbered);
@@ -444,66 +442,37 @@ TEST(StringListAddLinesTest, ATotalOfExactlyTheLargestListIsAccepted) {
   EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"}));
 }
 
-// A string list that shows how often its storage took a new size.
-class TGrowthList : public TStringList {
- public:
-  size_t Resizes() const noexcept { return GetLineStore().Resizes(); }
-  size_t TextSize() const noexcept { return GetLineStore().TextSize(); }
-  size_t TextCapacity() const noexcept { return GetLineStore().TextCapacity(); }
-};
-
-TEST(StringListAddLinesTest, AnyMixWithAddGrowsTheStorageLogarithmicallyOften) {
-  // Each resize may move all text or all line starts: their number must grow with the log of
-  // the rounds, as for Add alone, or the mix is quadratic.
-  const struct {
-    const char* Name;
-    void (*Round)(TStringList& List);
-  } Mixes[] = {
-      {"AddLines(1), Add",
-       [](TStringList& L) {
-         L.AddLines(1, kNumberedMax, WriteNumbered);
-         L.Add("x");
-       }},
-      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
-      {"AddLines(5), Add, Add",
-       [](TStringList& L) {
-         L.AddLines(5, kNumberedMax, WriteNumbered);
-         L.Add("x");
-         L.Add("longer line");
-       }},
-      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
-  };
-  for (const auto& Mix : Mixes) {
-    SCOPED_TRACE(Mix.Name);
-    size_t Previous = 0;
-    for (const int Rounds : {1 << 12, 1 << 14, 1 << 16}) {
-      TGrowthList List;
-      for (int I = 0; I < Rounds; ++I) Mix.Round(List);
-      // Text, line starts and block bases each double from their first room: 2 log2 rounds
-      // bounds them all, with room for each buffer's first steps.
-      const size_t Bound =
-          3 * static_cast<size_t>(std::bit_width(static_cast<unsigned>(Rounds))) + 12;
-      EXPECT_LE(List.Resizes(), Bound) << Rounds << " rounds";
-      // Four times the rounds add a handful of resizes, not four times as many.
-      if (Previous > 0) {
-        EXPECT_LE(List.Resizes(), Previous + 12) << Rounds << " rounds";
-      }
-      Previous = List.Resizes();
-    }
+TEST(StringListAddLinesTest, LinesBeyondFourGiBOfText) {
+  // A first line of 4.5 GiB, its room taken but never touched, so that it costs address space
+  // only; the lines after it start beyond what 32 bits reach. That takes a C library whose
+  // realloc of a large block moves its pages, as glibc's does; elsewhere, and under
+  // AddressSanitizer, every new room is a copy, which would touch it all.
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "realloc copies what it moves";
+#elif defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer copies what it reallocates";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer copies what it reallocates";
+#endif
+#endif
+  if (sizeof(size_t) < 8) GTEST_SKIP() << "no room for 4 GiB in this address space";
+  constexpr size_t kHuge = size_t{9} << 29;  // 4.5 GiB
+  TStringList List;
+  try {
+    List.AddLines(1, kHuge, [](int64_t, char*) { return kHuge; });
+  } catch (const EOutOfMemory&) {
+    GTEST_SKIP() << "4.5 GiB of address space not available";
   }
-}
-
-TEST(StringListAddLinesTest, AListFilledFromEmptyKeepsNoSpareText) {
-  // The address list's memory: one AddLines into an empty list, with room made for the longest
-  // line each, gives back all it did not use; a later small AddLines keeps its doubling room.
-  TGrowthList List;
-  List.AddLines(100000, kNumberedMax, WriteNumbered);
-  EXPECT_EQ(List.TextCapacity(), List.TextSize());
-  EXPECT_EQ(List.GetCapacity(), 100000);
-  const size_t Room = List.TextCapacity();
-  List.AddLines(1, kNumberedMax, WriteNumbered);
-  EXPECT_EQ(List.TextCapacity(), 2 * Room);
-  EXPECT_EQ(List.GetStrings(100000), "line 0");
+  for (const char* Line : {"a", "", "bc"}) List.Add(Line);
+  ASSERT_EQ(List.GetCount(), 4);
+  EXPECT_EQ(List.GetStrings(0).size(), kHuge);
+  EXPECT_EQ(List.GetStrings(1), "a");
+  EXPECT_EQ(List.GetStrings(2), "");
+  EXPECT_EQ(List.GetStrings(3), "bc");
+  List.AddLines(2, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.GetStrings(3), "bc");
+  EXPECT_EQ(List.GetStrings(5), "line 1");
 }
 
 TEST(StringListAddLinesTest, AnyListTakesTheLinesThroughAdd) {
@@ -597,6 +566,124 @@ TEST(StringListCapacityTest, NegativeCapacityOfEmptyListIsRefused) {
     EXPECT_EQ(E.Message(), "List capacity out of bounds (-2147483648)");
   }
   EXPECT_EQ(List.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Room: the storage's limits, seen through the capacity
+
+TEST(StringListRoomTest, SetTextMakesRoomForExactlyItsLines) {
+  // Lone CRs inside runs longer than a machine word are line ends too when the text is sized.
+  std::string LongRuns;
+  for (int I = 0; I < 50; ++I) LongRuns.append(std::string(9 + I % 17, 'x')).append("\r");
+  const struct {
+    std::string Text;
+    int64_t Lines;
+  } Cases[] = {
+      {"a\r\nb\r\nc", 3},
+      {"a\r\nb\r\nc\r\n", 3},
+      {std::string(40, 'x') + "\r" + std::string(40, 'y') + "\r\n" + std::string(40, 'z'), 3},
+      {LongRuns, 50},
+      {LongRuns + "tail", 51},
+  };
+  for (const auto& Case : Cases) {
+    TStringList List;
+    List.SetCapacity(1000);  // emptied with the lines: SetText's room is its own
+    List.SetText(Case.Text);
+    EXPECT_EQ(List.GetCount(), Case.Lines) << Case.Text;
+    EXPECT_EQ(List.GetCapacity(), Case.Lines) << Case.Text;
+  }
+}
+
+TEST(StringListRoomTest, AddLinesMakesRoomForThePresentAndTheNewLines) {
+  TStringList List;
+  for (int I = 0; I < 10; ++I) List.Add("line");
+  List.AddLines(100, kNumberedMax, WriteNumbered);
+  EXPECT_EQ(List.GetCount(), 110);
+  EXPECT_EQ(List.GetCapacity(), 110);
+}
+
+TEST(StringListRoomTest, AnExactFitOfSetCapacityDoesNotGrow) {
+  TStringList List;
+  for (int I = 0; I < 5; ++I) List.Add("line");
+  List.SetCapacity(8);
+  List.AddLines(2, kNumberedMax, WriteNumbered);
+  List.Add("last");
+  EXPECT_EQ(List.GetCount(), 8);
+  EXPECT_EQ(List.GetCapacity(), 8);
+}
+
+TEST(StringListRoomTest, RepeatedSmallAppendsGrowTheRoomLogarithmicallyOften) {
+  // Each new room may move every line: a run of small appends that took new room every few
+  // lines would be quadratic.
+  const struct {
+    const char* Name;
+    void (*Round)(TStringList& List);
+  } Mixes[] = {
+      {"Add", [](TStringList& L) { L.Add("line 12345"); }},
+      {"AddLines(1)", [](TStringList& L) { L.AddLines(1, kNumberedMax, WriteNumbered); }},
+      {"AddLines(5), Add",
+       [](TStringList& L) {
+         L.AddLines(5, kNumberedMax, WriteNumbered);
+         L.Add("x");
+       }},
+  };
+  for (const auto& Mix : Mixes) {
+    TStringList List;
+    int Changes = 0;
+    int64_t Room = List.GetCapacity();
+    for (int I = 0; I < (1 << 14); ++I) {
+      Mix.Round(List);
+      if (List.GetCapacity() != Room) ++Changes;
+      Room = List.GetCapacity();
+    }
+    EXPECT_LE(Changes, 20) << Mix.Name;
+  }
+}
+
+TEST(StringListRoomTest, AFailedAddLinesLeavesTheListAsItWas) {
+  // Lines too long for any memory: the room for their text cannot be had, whatever the count.
+  const struct {
+    int64_t Count;
+    size_t MaxLength;
+  } Cases[] = {{1, SIZE_MAX}, {2, SIZE_MAX / 2 + 1}, {1000, SIZE_MAX / 1000}, {3, SIZE_MAX / 4}};
+  for (const auto& Case : Cases) {
+    TStringList List;
+    List.SetText("a\r\nb");
+    const TLineView First = List.GetStrings(0);
+    TChangeCounter Changes(List);
+    EXPECT_THROW(List.AddLines(Case.Count, Case.MaxLength,
+                               [](int64_t, char*) -> size_t {
+                                 ADD_FAILURE() << "written";
+                                 return 0;
+                               }),
+                 EOutOfMemory)
+        << Case.Count;
+    EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b"})) << Case.Count;
+    EXPECT_EQ(First, "a") << Case.Count;  // still readable: nothing moved
+    EXPECT_EQ(Changes.Count, 0) << Case.Count;
+    List.Add("c");  // and the list still works
+    EXPECT_EQ(Lines(List), (std::vector<std::string>{"a", "b", "c"})) << Case.Count;
+  }
+}
+
+// A list that reports the most lines a list can hold, over a storage that holds none.
+class TFullList : public TStringList {
+ public:
+  int32_t GetCount() const noexcept override { return static_cast<int32_t>(MaxListSize); }
+  int32_t StoredLines() const noexcept { return TStringList::GetCount(); }
+};
+
+TEST(StringListRoomTest, AddToAFullListIsRefused) {
+  TFullList List;
+  TChangeCounter Changes(List);
+  try {
+    List.Add("one too many");
+    ADD_FAILURE() << "accepted";
+  } catch (const EStringListError& E) {
+    EXPECT_EQ(E.Message(), "List capacity out of bounds (2147483648)");
+  }
+  EXPECT_EQ(List.StoredLines(), 0);
+  EXPECT_EQ(Changes.Count, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

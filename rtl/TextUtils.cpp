@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <quorlin/rtl/TextUtils.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include <quorlin/rtl/Exceptions.h>
-
-#include "rtl/WordBits.h"
 
 namespace quorlin {
 
@@ -23,49 +17,6 @@ std::string Trim(std::string_view S) {
   return OutOfMemoryAsError([S] { return std::string(TrimView(S)); });
 }
 
-namespace {
-
-// Finds the occurrences of a non-empty Pattern in S, left to right and without overlaps, in
-// time linear in both (Knuth-Morris-Pratt), and calls OnMatch with the position of each until
-// OnMatch returns false. Stopping there keeps a search for the first occurrence from reading
-// the text beyond it, so that cutting a text piece by piece stays linear in the whole text.
-template <class F>
-void ForEachMatch(std::string_view S, std::string_view Pattern, F OnMatch) {
-  if (Pattern.size() == 1) {
-    for (size_t Hit = S.find(Pattern[0]); Hit != std::string_view::npos;
-         Hit = S.find(Pattern[0], Hit + 1)) {
-      if (!OnMatch(Hit)) return;
-    }
-    return;
-  }
-  std::vector<size_t> Border(Pattern.size(), 0);
-  for (size_t I = 1, K = 0; I < Pattern.size(); ++I) {
-    while (K > 0 && Pattern[I] != Pattern[K]) K = Border[K - 1];
-    if (Pattern[I] == Pattern[K]) ++K;
-    Border[I] = K;
-  }
-  for (size_t I = 0, K = 0; I < S.size(); ++I) {
-    while (K > 0 && S[I] != Pattern[K]) K = Border[K - 1];
-    if (S[I] == Pattern[K]) ++K;
-    if (K == Pattern.size()) {
-      if (!OnMatch(I + 1 - K)) return;
-      K = 0;  // no overlaps: matching starts afresh after this occurrence
-    }
-  }
-}
-
-}  // namespace
-
-size_t FindText(std::string_view S, std::string_view Pattern) {
-  if (Pattern.empty()) return 0;
-  size_t First = std::string_view::npos;
-  ForEachMatch(S, Pattern, [&](size_t Hit) {
-    First = Hit;
-    return false;
-  });
-  return First;
-}
-
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern) {
   return OutOfMemoryAsError([&] {
@@ -73,12 +24,11 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
     std::string Out;
     Out.reserve(S.size());
     size_t Start = 0;
-    ForEachMatch(S, OldPattern, [&](size_t Hit) {
-      Out.append(S.substr(Start, Hit - Start));
-      Out.append(NewPattern);
+    for (size_t Hit = S.find(OldPattern); Hit != std::string_view::npos;
+         Hit = S.find(OldPattern, Start)) {
+      Out.append(S.substr(Start, Hit - Start)).append(NewPattern);
       Start = Hit + OldPattern.size();
-      return true;
-    });
+    }
     Out.append(S.substr(Start));
     return Out;
   });
@@ -95,10 +45,6 @@ bool SameText(std::string_view A, std::string_view B) noexcept {
     if (A[I] != B[I] && LowerAscii(A[I]) != LowerAscii(B[I])) return false;
   }
   return true;
-}
-
-bool StartsText(std::string_view SubS, std::string_view S) noexcept {
-  return S.size() >= SubS.size() && SameText(S.substr(0, SubS.size()), SubS);
 }
 
 TUtf8Char DecodeUtf8At(std::string_view S, size_t Pos) noexcept {
@@ -136,17 +82,7 @@ TUtf16Step Utf16StepAt(std::string_view S, size_t Pos) noexcept {
 size_t Utf16Length(std::string_view S) noexcept {
   size_t Units = 0;
   for (size_t I = 0; I < S.size();) {
-    // ASCII, one byte and one unit a character, is passed eight characters at a time.
-    if (S.size() - I >= 8) {
-      uint64_t Word;
-      std::memcpy(&Word, S.data() + I, sizeof Word);
-      if ((Word & kHighBits) == 0) {
-        Units += 8;
-        I += 8;
-        continue;
-      }
-    }
-    if (static_cast<unsigned char>(S[I]) < 0x80) {
+    if (static_cast<unsigned char>(S[I]) < 0x80) {  // the common case, one unit a byte
       ++Units;
       ++I;
       continue;

@@ -137,15 +137,6 @@ TEST(TextSearchTest, AgreesWithLeftToRightScanningOnEveryShortText) {
                           << "\", got \"" << StringReplace(Text, Pattern, "<>") << "\"";
           }
         }
-        // The first occurrence.
-        const size_t First = Text.find(Pattern);
-        if (FindText(Text, Pattern) != First) {
-          Agrees = false;
-          if (++Reported <= 5) {
-            ADD_FAILURE() << "FindText(\"" << Text << "\", \"" << Pattern << "\") gave "
-                          << FindText(Text, Pattern);
-          }
-        }
         return Agrees;
       });
   EXPECT_EQ(Mismatches, 0);
@@ -155,41 +146,6 @@ TEST(StringReplaceTest, KeepsEmbeddedNulCharacters) {
   const std::string Text("a\0b\0c", 5);
   EXPECT_EQ(StringReplace(Text, std::string_view("\0", 1), "/"), "a/b/c");
   EXPECT_EQ(StringReplace(Text, "b", "X"), std::string("a\0X\0c", 5));
-}
-
-// ---------------------------------------------------------------------------------------------
-// FindText
-
-struct TFindCase {
-  std::string_view Text;
-  std::string_view Pattern;
-  size_t Expected;
-};
-
-constexpr size_t None = std::string_view::npos;
-
-constexpr TFindCase FindCases[] = {
-    {"abc", "a", 0},
-    {"abc", "c", 2},
-    {"abc", "abc", 0},
-    {"abcbc", "bc", 1},
-    {"aaab", "aab", 1},
-    {"abababc", "ababc", 2},
-    {"a.b.c", ".", 1},
-    {"abc", "x", None},
-    {"abc", "ABC", None},  // exact match
-    {"ab", "abc", None},
-    {"", "a", None},
-    // An empty pattern is found at the start.
-    {"abc", "", 0},
-    {"", "", 0},
-};
-
-TEST(FindTextTest, PositionOfTheFirstOccurrence) {
-  for (const TFindCase& Case : FindCases) {
-    EXPECT_EQ(FindText(Case.Text, Case.Pattern), Case.Expected)
-        << "\"" << Case.Pattern << "\" in \"" << Case.Text << "\"";
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

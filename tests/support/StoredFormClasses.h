@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The classes that the stored-form reader and writer tests read and write: a root with three
 // component fields, two component classes with every kind of property, an owned value object,
-// values defined beside the property tables, and a log of every setter call.
+// and a log of every setter call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 
 #include <quorlin/rtl/Component.h>
 #include <quorlin/rtl/Exceptions.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/TypInfo.h>
 
 namespace quorlin::form_test {
@@ -33,19 +32,6 @@ class TCaption : public TPersistent {
 
   std::string Text;
   int64_t Length = 0;  // published, not persisted
-  std::string Style;   // defined, stored while not empty
-
- protected:
-  void DefineProperties(TFiler& Filer) const override {
-    TPersistent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Style",
-        [](TPersistent& I, const std::string& V) {
-          SetterLog.push_back("Caption.Style=" + V);
-          static_cast<TCaption&>(I).Style = V;
-        },
-        [](const TPersistent& I) { return static_cast<const TCaption&>(I).Style; }, !Style.empty());
-  }
 };
 
 inline const TPropList& TCaption::GetPropList() const noexcept {
@@ -65,8 +51,7 @@ inline const TPropList& TCaption::GetPropList() const noexcept {
   return List;
 }
 
-// A component with an ordinal with default, a text, an object-typed property, an event and a
-// defined value.
+// A component with an ordinal with default, a text, an object-typed property and an event.
 class TGadget : public TComponent {
  public:
   using TComponent::TComponent;
@@ -78,22 +63,7 @@ class TGadget : public TComponent {
   std::string Status = "idle";  // published, not persisted
   TCaption Caption;
   TNotifyEvent OnPing;
-  std::string Notes;              // defined, stored while not empty
   bool SawWidgetWhenSet = false;  // whether Widget1 already existed when a property was set
-
- protected:
-  void DefineProperties(TFiler& Filer) const override {
-    TComponent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Notes",
-        [](TPersistent& I, const std::string& V) {
-          auto& G = static_cast<TGadget&>(I);
-          SetterLog.push_back(G.GetName() + ".Notes=" + V);
-          if (V == "boom") throw ETestRefusal("Notes refused: " + V);
-          G.Notes = V;
-        },
-        [](const TPersistent& I) { return static_cast<const TGadget&>(I).Notes; }, !Notes.empty());
-  }
 };
 
 inline const TPropList& TGadget::GetPropList() const noexcept {

@@ -121,10 +121,6 @@ class QUORLIN_API TIdNetworkCalculator : public TIdBaseComponent {
   void SetOnGenIPList(TNotifyEvent Value) { FOnGenIPList.Set(std::move(Value)); }
 
  protected:
-  // For descendants that override InitComponent: constructs without running it.
-  struct TDeferInitComponent {};
-  TIdNetworkCalculator(TComponent* AOwner, TDeferInitComponent);
-
   void InitComponent() override;
   void FillIPList();
   void NetAddressChanged(TObject* Sender);

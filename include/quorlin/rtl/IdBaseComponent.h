@@ -3,8 +3,8 @@
 //
 // C++ cannot dispatch to a derived class from a base constructor, so the hook InitComponent is
 // run by the constructor of each concrete class, once, before any stored setting is applied.
-// A class that derives from a concrete component and overrides InitComponent uses that class's
-// protected deferring constructor and runs InitComponent from its own constructor.
+// A class that derives from a concrete component sets its own start values in its own
+// constructor, which runs after the concrete class's InitComponent.
 #pragma once
 
 #include <quorlin/rtl/Component.h>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <quorlin/rtl/Export.h>
-#include <quorlin/rtl/Filer.h>
 #include <quorlin/rtl/Object.h>
 #include <quorlin/rtl/TypInfo.h>
 
@@ -30,21 +29,8 @@ class QUORLIN_API TPersistent : public TObject {
  protected:
   // Copies this object into Dest. The base refuses with EConvertError.
   virtual void AssignTo(TPersistent* Dest) const;
-  // Defines the stored values that the property table does not describe, one
-  // Filer.DefineProperty each (see Filer.h). The base defines none.
-  //
-  // The filer is our TFiler, because the stored-form reader and writer are what calls this:
-  // the writer stores what is defined here and the reader gives it back, so a value defined
-  // here survives write-then-read like a persisted property. The operation is const, so that
-  // the writer can ask an object it only reads; the reading functions a descendant defines get
-  // the writable object from the reader.
-  virtual void DefineProperties(TFiler& Filer) const;
-
   // Raises EConvertError naming Source (or "nil") and this class.
   [[noreturn]] void AssignError(const TPersistent* Source) const;
-
- private:
-  friend class TFiler;  // calls DefineProperties
 };
 
 }  // namespace quorlin

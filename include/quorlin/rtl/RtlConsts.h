@@ -29,8 +29,5 @@ inline constexpr char SFormNotWritable[] = "Stored form of %s cannot be written:
 inline constexpr char SFormUnnamed[] = "a %s has no name";
 inline constexpr char SFormNotAnIdentifier[] = "the name '%s' of a %s is not an identifier";
 inline constexpr char SFormNotOwnedByRoot[] = "%s is owned by %s, not by the root";
-inline constexpr char SFormDefinedNotAName[] = "defined property %s is not an identifier";
-inline constexpr char SFormDefinedIsPublished[] = "defined property %s is a published property too";
-inline constexpr char SFormDefinedTwice[] = "property %s is defined twice";
 
 }  // namespace quorlin

@@ -12,9 +12,7 @@
 // A value is a decimal whole number, a quoted text ('' stands for one quote; #nn adds the
 // character with that decimal code below 128, and quoted parts and codes may follow each other),
 // or a name (an event handler's). A dotted property path is resolved through object-typed
-// properties. Properties are found through the classes' property tables; a name that an
-// object's table lacks may be a value the object defines in its DefineProperties (Filer.h),
-// which is stored as a quoted text after the object's published properties.
+// properties. Properties are found through the classes' property tables.
 #pragma once
 
 #include <string>

@@ -14,13 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include <quorlin/rtl/Export.h>
-#include <quorlin/rtl/LineStore.h>
 #include <quorlin/rtl/LineView.h>
 #include <quorlin/rtl/NotifySlot.h>
 #include <quorlin/rtl/Persistent.h>
@@ -55,6 +55,7 @@ class QUORLIN_API TStrings : public TPersistent {
   void AddLines(int64_t Count, size_t MaxLength, TWrite&& Write) {
     using TWriter = std::decay_t<TWrite>;  // a function becomes a pointer to it
     TWriter Writer(std::forward<TWrite>(Write));
+    if (Count <= 0) return;
     DoAddLines(
         Count, MaxLength,
         [](void* W, int64_t I, char* Out) -> size_t { return (*static_cast<TWriter*>(W))(I, Out); },
@@ -95,8 +96,8 @@ class QUORLIN_API TStrings : public TPersistent {
   TLineView LineView(std::string_view Text) const noexcept {
     return TLineView(Text, TChangeCheck{&FGeneration, FGeneration});
   }
-  // The work of AddLines. The base makes room with SetCapacity and appends each line with Add,
-  // so that an error may leave some of the lines appended.
+  // The work of AddLines, for Count > 0. The base makes room with SetCapacity and appends each line
+  // with Add, so that an error may leave some of the lines appended.
   virtual void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer);
   // Whether Text may lie in storage that emptying this list frees. A descendant that cannot
   // tell answers true, and SetText then copies Text first.
@@ -112,41 +113,34 @@ class QUORLIN_API TStrings : public TPersistent {
   TNotifySlot FOnChange;
 };
 
-// The string list: the texts of all lines in one growing buffer, and a 32-bit offset per line
-// within blocks of lines (LineStore.h), about 4 bytes per line beyond the text itself. Buffers
-// of many megabytes come from the system's large memory (ByteBuffer.h).
+// The string list: the texts of all lines back to back in one buffer, and a 32-bit start per
+// line, about 4 bytes per line beyond the text itself. An empty list allocates nothing.
 class QUORLIN_API TStringList : public TStrings {
  public:
   // The most lines a list can hold.
   static constexpr int64_t MaxListSize = INT32_MAX;
 
+  TStringList() noexcept;
+  ~TStringList() override;
+
   const char* ClassName() const noexcept override { return "TStringList"; }
 
-  int32_t GetCount() const noexcept override { return static_cast<int32_t>(FLines.Count()); }
-  TLineView GetStrings(int32_t Index) const override {
-    if (Index < 0 || Index >= GetCount()) IndexError(Index);
-    return LineView(FLines.Line(static_cast<size_t>(Index)));
-  }
+  int32_t GetCount() const noexcept override;
+  TLineView GetStrings(int32_t Index) const override;
   int32_t Add(std::string_view S) override;
   void Clear() override;
   // Takes exactly NewCapacity as the room for lines, so that it can also give room back.
   void SetCapacity(int64_t NewCapacity) override;
-  int64_t GetCapacity() const noexcept override { return static_cast<int64_t>(FLines.Capacity()); }
+  int64_t GetCapacity() const noexcept override;
 
  protected:
   bool MayHold(std::string_view Text) const noexcept override;
-  // Raises EStringListError "List index out of bounds (%d)" for Index.
-  [[noreturn]] static void IndexError(int32_t Index);
   void ReserveFor(int64_t Lines, size_t TextBytes) override;
   void DoAddLines(int64_t Count, size_t MaxLength, TLineWriter Write, void* Writer) override;
 
-  // 4096 lines a block: the block table adds 1/256 of a byte per line.
-  using TLineStore = TBasicLineStore<uint32_t, 12>;
-  // The storage, for descendants that look at its room and growth.
-  const TLineStore& GetLineStore() const noexcept { return FLines; }
-
  private:
-  TLineStore FLines;
+  class TLines;                    // the storage, in StringList.cpp
+  std::unique_ptr<TLines> FLines;  // null while the list has neither lines nor room
 };
 
 }  // namespace quorlin

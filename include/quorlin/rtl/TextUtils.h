@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text operations of the run-time library. Texts are UTF-8; each operation runs in time linear
-// in its input.
+// in its input (StringReplace: times the length of the pattern).
 #pragma once
 
 #include <string>
@@ -15,19 +15,14 @@ namespace quorlin {
 QUORLIN_API std::string_view TrimView(std::string_view S) noexcept;
 QUORLIN_API std::string Trim(std::string_view S);
 
-// The position of the first occurrence of Pattern in S, std::string_view::npos when there is
-// none; 0 for an empty Pattern. Linear in both, whatever the pattern, and reads S no further
-// than the end of the first occurrence.
-QUORLIN_API size_t FindText(std::string_view S, std::string_view Pattern);
-
 // S with every occurrence of OldPattern, found left to right without overlaps, replaced by
-// NewPattern. An empty OldPattern matches nothing. Raises EOutOfMemory when memory runs out.
+// NewPattern. An empty OldPattern matches nothing. Each search reads S no further than the
+// end of the occurrence it finds. Raises EOutOfMemory when memory runs out.
 QUORLIN_API std::string StringReplace(std::string_view S, std::string_view OldPattern,
                                       std::string_view NewPattern);
 
-// Equality and prefix test that ignore the letter case of A to Z.
+// Equality that ignores the letter case of A to Z.
 QUORLIN_API bool SameText(std::string_view A, std::string_view B) noexcept;
-QUORLIN_API bool StartsText(std::string_view SubS, std::string_view S) noexcept;
 
 // The length of S counted in UTF-16 code units: a character above U+FFFF counts two, each
 // byte that is not part of a well-formed UTF-8 sequence counts one.
