@@ -313,18 +313,10 @@ var quorlinPage = (function () {
       setHidden(list, true);
       return;
     }
+    // The binding lists the addresses the report calls usable.
     listCount = api.listCount();
-    if (listCount === 0) {
-      setText(count, 'A /32 is one address: its list is empty.');
-      setHidden(list, true);
-      return;
-    }
-    // The binding lists the usable addresses; or, for a list of its own making, the addresses
-    // after the network address.
-    setText(count, listCount === f.usable ?
-      addresses(listCount) + ' usable, from ' + f.firstUsable + ' to ' +
-        (f.lastUsable || f.firstUsable) + '.' :
-      addresses(listCount) + ' after the network address, up to the broadcast address.');
+    setText(count, addresses(listCount) + ' usable, from ' + f.firstUsable + ' to ' +
+      f.lastUsable + '.');
     setHidden(list, false);
     drawRows();
   }

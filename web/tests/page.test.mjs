@@ -393,8 +393,8 @@ describe('the address list', () => {
   }
 
   for (const [argument, count, first, last] of [
-    ['192.168.1.1/24', 255, '192.168.1.1', '192.168.1.255'],
-    ['10.20.30.40/16', 65535, '10.20.0.1', '10.20.255.255'],
+    ['192.168.1.1/24', 254, '192.168.1.1', '192.168.1.254'],
+    ['10.20.30.40/16', 65534, '10.20.0.1', '10.20.255.254'],
   ]) {
     test(`of ${argument}: ${count} rows, only those in sight in the page`, async () => {
       const page = await freshPage();
@@ -440,8 +440,8 @@ describe('the address list', () => {
       await page.waitForFunction(() => !document.getElementById('list-rows').hidden);
       assert.equal(await list.getByRole('listitem').first().textContent(), '110.20.0.1');
       assert.equal(await list.getByRole('listitem').first().getAttribute('aria-setsize'),
-        '65535');
-      assert.match(await page.locator('#list-count').textContent(), /^65,535 addresses/);
+        '65534');
+      assert.match(await page.locator('#list-count').textContent(), /^65,534 addresses/);
       assert.equal(await page.evaluate(() => window.scrollY), 0, 'the list is still out of sight');
       await page.close();
     });
@@ -474,14 +474,13 @@ describe('the address list', () => {
     await page.close();
   });
 
-  // The list holds what the report calls usable, from the first usable address on. The
-  // binding's list is the calculator's (the addresses after the network address), which for a
-  // /31 leaves out its first usable address and for a /32 its only one.
-  const listOfUsable = 'the binding lists the addresses after the network address';
+  // The list holds what the report calls usable, from the first usable address on, where the
+  // calculator's own list (the addresses after the network address) leaves out a /31's first
+  // usable address and a /32's only one.
   for (const [argument, rows] of [
     ['8.8.4.4/31', ['8.8.4.4', '8.8.4.5']], ['8.8.4.4/32', ['8.8.4.4']],
   ]) {
-    test(`of ${argument}: the report's usable addresses`, { todo: listOfUsable }, async () => {
+    test(`of ${argument}: the report's usable addresses`, async () => {
       const page = await freshPage();
       await enter(page, argument, false);
       const report = (await shownReport(page)).toString();
