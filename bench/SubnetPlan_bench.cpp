@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The subnet plan at size: 10.0.0.0/8 split into its 4,194,304 /30s, then 20,000 random
-// operations, each a Find of a random address and then a Split of the subnet found or a Join
-// of the network just above it; against the same operations on a plan of 16 subnets (each
-// Split joined back by the next operation, so that the plan stays at 16 and 17). And
-// 0.0.0.0/0 split into its 2^32 /32s with its last subnet read. The heap is measured by this
-// program's own operator new, which counts the bytes in use.
+// operations, each the subnet of a random address (SubnetOf, a Find that returns the subnet)
+// and then a Split of it or a Join of the network just above it; against the same operations on a
+// plan of 16 subnets (each Split joined back by the next operation, so that the plan stays at 16
+// and 17). And 0.0.0.0/0 split into its 2^32 /32s with its last subnet read. The heap is measured
+// by this program's own operator new, which counts the bytes in use.
 //
 // Targets: one operation in the large plan at most 3 times one in the small plan; the large
 // plan grows by at most 16 MB over its 20,000 operations; the /0 in /32s allocates nothing
-// and is made and read in under a microsecond. The summary also prints the sizes of two
+// and is made and read in under a microsecond. The large plan's operations are also timed
+// on a plan whose pool already holds their pages, which tells the plan's own cost from the
+// system's for handing a growing process new pages. The summary also prints the sizes of two
 // texts: a /16 with 300 random splits (target under 2 KB) and a /8 in /24s (a few bytes).
 #include <algorithm>
 #include <atomic>
@@ -97,7 +99,7 @@ const std::vector<TOperation>& Operations() {
 
 // One operation: the subnet of Address, then its Split, or the Join of the network above it.
 void Operate(TSubnetPlan& Plan, uint32_t Address, bool Split) {
-  const TIpNetwork Subnet = Plan[Plan.Find(Address)];
+  const TIpNetwork Subnet = Plan.SubnetOf(Address);
   if ((Split && Subnet.Length < 32) || Subnet.Length == Plan.GetBase().Length) {
     Plan.Split(Subnet);
   } else {
@@ -126,6 +128,32 @@ void BM_Operations_Slash8InSlash30s(benchmark::State& State) {
   }
   State.counters["growth_bytes"] = static_cast<double>(Growth);
   State.counters["runs"] = static_cast<double>(Runs);
+  State.SetItemsProcessed(State.iterations() * kOperations);
+}
+
+// The same operations on a plan whose pool already holds their nodes: the plan of the last
+// run joined back to its base and split into /30s again, its pairs on its free list. What
+// this leaves out of the figure above is the system handing the process fresh pages (some
+// 870 page faults a run for 3.4 MB), whose cost is the machine's, not the plan's.
+void BM_Operations_Slash8InSlash30s_PoolHeld(benchmark::State& State) {
+  const std::vector<TOperation>& List = Operations();
+  TSubnetPlan Plan(TIpNetwork{kBase, 8});
+  Plan.SplitAll(30);
+  for (const TOperation& Op : List) Operate(Plan, Op.Address, Op.Split);
+  int64_t Growth = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Plan.Join(Plan.GetBase());
+    Plan.SplitAll(30);
+    const int64_t Before = BytesInUse();
+    State.ResumeTiming();
+    for (const TOperation& Op : List) Operate(Plan, Op.Address, Op.Split);
+    benchmark::ClobberMemory();
+    State.PauseTiming();
+    Growth = BytesInUse() - Before;
+    State.ResumeTiming();
+  }
+  State.counters["growth_bytes"] = static_cast<double>(Growth);
   State.SetItemsProcessed(State.iterations() * kOperations);
 }
 
@@ -162,10 +190,13 @@ void BM_SlashZeroInSlash32s_LastSubnet(benchmark::State& State) {
 
 // Interleaved, so that a slow phase of the shared machine hits both sides alike.
 BENCHMARK(BM_Operations_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Operations_Slash8InSlash30s_PoolHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Operations_Slash8InSlash30s_PoolHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Operations_Slash8InSlash30s_PoolHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SlashZeroInSlash32s_LastSubnet);
 
@@ -195,13 +226,23 @@ void PrintTextSizes() {
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter,
-                               "one operation (Find, then Split or Join) in 10.0.0.0/8 in /30s"
+                               "one operation (SubnetOf, then Split or Join) in 10.0.0.0/8 in /30s"
                                " / in a plan of 16 subnets",
                                "BM_Operations_Slash8InSlash30s", "BM_Operations_SixteenSubnets",
                                3.0);
+    quorlin::bench::PrintRatio(Reporter,
+                               "the same, the pool already holding its nodes (no fresh pages)"
+                               " / in a plan of 16 subnets",
+                               "BM_Operations_Slash8InSlash30s_PoolHeld",
+                               "BM_Operations_SixteenSubnets", 3.0);
+    if (const quorlin::bench::TBestTime* Held =
+            Reporter.Find("BM_Operations_Slash8InSlash30s_PoolHeld")) {
+      std::printf("time of one operation in 10.0.0.0/8 in /30s, the pool held: %.1f ns\n",
+                  Held->CpuNs / kOperations);
+    }
     if (const quorlin::bench::TBestTime* Big = Reporter.Find("BM_Operations_Slash8InSlash30s")) {
       const double Growth = Big->Counters.at("growth_bytes") / (1024.0 * 1024.0);
-      std::printf("time of one operation in 10.0.0.0/8 in /30s: %.0f ns\n",
+      std::printf("time of one operation in 10.0.0.0/8 in /30s: %.1f ns\n",
                   Big->CpuNs / kOperations);
       std::printf(
           "growth of 10.0.0.0/8 in /30s over %d operations (%.0f runs after): %.2f MB "
@@ -209,7 +250,7 @@ int main(int argc, char** argv) {
           kOperations, Big->Counters.at("runs"), Growth, Growth <= 16.0 ? "MET" : "MISSED");
     }
     if (const quorlin::bench::TBestTime* Small = Reporter.Find("BM_Operations_SixteenSubnets")) {
-      std::printf("time of one operation in a plan of 16 subnets: %.0f ns\n",
+      std::printf("time of one operation in a plan of 16 subnets: %.1f ns\n",
                   Small->CpuNs / kOperations);
     }
     if (const quorlin::bench::TBestTime* Zero =

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The subnet plan's text form: any bytes are read or refused with a clear error, never a
 // crash or a hang; a plan that was read tiles its base, and its text is the one it was read
-// from (every plan has exactly one), which reads back to the same plan.
+// from (every plan has exactly one), which reads back to the same plan; and a subnet split
+// and joined back leaves the plan as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -26,6 +27,7 @@ void CheckAt(const quorlin::TSubnetPlan& Plan, uint64_t Index) {
   if (Plan.Find(Subnet.Address) != Index || Plan.IndexOf(Subnet) != Index) std::abort();
   const uint32_t Last = static_cast<uint32_t>(Subnet.Address + SizeOf(Subnet) - 1);
   if (Plan.Find(Last) != Index) std::abort();
+  if (Plan.SubnetOf(Subnet.Address) != Subnet || Plan.SubnetOf(Last) != Subnet) std::abort();
   if (Index + 1 < Plan.size() && Plan[Index + 1].Address != Subnet.Address + SizeOf(Subnet)) {
     std::abort();
   }
@@ -56,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       for (uint64_t K = 0; K < 4000; ++K) CheckAt(Plan, K * (Plan.size() - 1) / 3999);
     }
     if (Plan.ToText() != Text) std::abort();
+    const quorlin::TIpNetwork Middle = Plan[Plan.size() / 2];
+    if (Middle.Length < 32) {
+      quorlin::TSubnetPlan Changed = Plan;
+      Changed.Split(Middle);
+      if (Changed.size() != Plan.size() + 1) std::abort();
+      Changed.Join(Middle);
+      if (!(Changed == Plan)) std::abort();
+    }
     if (!(quorlin::TSubnetPlan::FromText(Plan.ToText()) == Plan)) std::abort();
   } catch (const quorlin::Exception& E) {
     if (E.Message().empty()) std::abort();

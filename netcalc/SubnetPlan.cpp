@@ -2,6 +2,8 @@
 #include <quorlin/netcalc/SubnetPlan.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -21,13 +23,14 @@ struct TPlanShape {
   static constexpr uint8_t kSplit = TSubnetPlan::kSplit;
   // What kMaxRuns' bound on a text's memory counts on: two nodes a run.
   static_assert(sizeof(TNode) == 12);
+  static_assert(std::is_trivial_v<TNode>);
 
   static bool IsRun(const TNode& Node) noexcept { return Node.Length != kSplit; }
   static uint64_t CountOf(const TNode& Node) noexcept { return uint64_t{Node.CountLess1} + 1; }
 
   // The run of every subnet of length Length inside a network of length Depth.
   static TNode Run(uint32_t Depth, uint32_t Length) noexcept {
-    TNode Node;
+    TNode Node{};
     Node.CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
     Node.Length = static_cast<uint8_t>(Length);
     Node.Longest = static_cast<uint8_t>(Length);
@@ -38,13 +41,24 @@ struct TPlanShape {
   // passed, and the network and first subnet index of the last one.
   template <class TNodeT>
   struct TWalk {
-    TNodeT* Path[33] = {};
+    TNodeT* Path[33];  // only Path[0..Steps] is ever read, and each is set first
     uint32_t Steps = 0;
     uint32_t Address = 0;  // the last node's network address ...
     uint32_t Depth = 0;    // ... and prefix length
     uint64_t First = 0;    // the index of its first subnet
     TNodeT& Last() const noexcept { return *Path[Steps]; }
   };
+
+  // One step of a walk down a split node towards Address: the half that holds it.
+  template <class TNodeT>
+  static void Descend(TNodeT* Halves, uint32_t Address, TWalk<TNodeT>& W) noexcept {
+    // Branch-free: the half taken is as good as random, a branch would be mispredicted.
+    const uint32_t Upper = (Address >> (31 - W.Depth)) & 1;  // a split lies above /32
+    W.First += Upper * CountOf(Halves[0]);
+    W.Address |= Upper << (31 - W.Depth);
+    ++W.Depth;
+    W.Path[++W.Steps] = Halves + Upper;
+  }
 
   template <class TPlanT>
   static auto Walk(TPlanT& Plan, uint32_t Address, uint32_t MaxDepth) noexcept {
@@ -53,17 +67,7 @@ struct TPlanShape {
     W.Path[0] = &Plan.FRoot;
     W.Address = Plan.FBase.Address;
     W.Depth = Plan.FBase.Length;
-    while (!IsRun(W.Last()) && W.Depth < MaxDepth) {
-      TNodeT* Halves = &Plan.FPool[W.Last().Pair];
-      const uint32_t Bit = uint32_t{1} << (31 - W.Depth);  // a split lies above /32
-      const bool Upper = (Address & Bit) != 0;
-      if (Upper) {
-        W.First += CountOf(Halves[0]);
-        W.Address |= Bit;
-      }
-      ++W.Depth;
-      W.Path[++W.Steps] = &Halves[Upper ? 1 : 0];
-    }
+    while (!IsRun(W.Last()) && W.Depth < MaxDepth) Descend(&Plan.FPool[W.Last().Pair], Address, W);
     return W;
   }
 
@@ -93,12 +97,10 @@ struct TPlanShape {
   // Makes room for Pairs new pairs, so that taking them neither allocates nor moves a node.
   static void Reserve(TSubnetPlan& Plan, uint32_t Pairs) {
     if (Plan.FFreePairs >= Pairs) return;
-    const size_t Needed = Plan.FPool.size() + 2 * size_t{Pairs - Plan.FFreePairs};
+    const uint64_t Needed = Plan.FPool.size() + 2 * uint64_t{Pairs - Plan.FFreePairs};
     if (Needed <= Plan.FPool.capacity()) return;
     if (Needed > kMaxPoolNodes) throw EOutOfMemory(SOutOfMemory);
-    const size_t Capacity =
-        std::min(kMaxPoolNodes, std::max({Needed, 2 * Plan.FPool.capacity(), size_t{64}}));
-    OutOfMemoryAsError([&] { Plan.FPool.reserve(Capacity); });
+    OutOfMemoryAsError([&] { Plan.FPool.Reserve(Needed); });
   }
 
   // REQUIRES: Reserve made room for it.
@@ -109,9 +111,7 @@ struct TPlanShape {
       --Plan.FFreePairs;
       return Pair;
     }
-    const auto Pair = static_cast<uint32_t>(Plan.FPool.size());
-    Plan.FPool.resize(Plan.FPool.size() + 2);  // within the capacity: cannot raise
-    return Pair;
+    return Plan.FPool.TakeTwo();
   }
 
   static void FreePair(TSubnetPlan& Plan, uint32_t Pair) noexcept {
@@ -141,14 +141,7 @@ struct TPlanShape {
       Node.Pair = Pair;
       TNode* Halves = &Plan.FPool[Pair];
       Halves[0] = Halves[1] = Run(W.Depth + 1, Length);
-      const uint32_t Bit = uint32_t{1} << (31 - W.Depth);
-      const bool Upper = (Address & Bit) != 0;
-      if (Upper) {
-        W.First += CountOf(Halves[0]);
-        W.Address |= Bit;
-      }
-      ++W.Depth;
-      W.Path[++W.Steps] = &Halves[Upper ? 1 : 0];
+      Descend(Halves, Address, W);
     }
   }
 
@@ -166,9 +159,36 @@ struct TPlanShape {
     return true;
   }
 
-  // Settles every node the walk passed, from the bottom up.
-  static void SettlePath(TSubnetPlan& Plan, const TWalk<TNode>& W) noexcept {
-    for (uint32_t Step = W.Steps; Step-- > 0;) Settle(Plan, *W.Path[Step]);
+  // Brings every node the walk passed up to date, from the bottom up, after the walk's last
+  // node changed its count by Delta (modulo 2^32, as CountLess1 is kept). A merge, or a
+  // change of the longest length, travels up one level at a time; once a level keeps both,
+  // every level above it only adds Delta to its count, without reading its halves.
+  static void SettlePath(TSubnetPlan& Plan, const TWalk<TNode>& W, uint32_t Delta) noexcept {
+    uint32_t Step = W.Steps;
+    while (Step > 0) {
+      TNode& Node = *W.Path[--Step];
+      const uint8_t Longest = Node.Longest;
+      if (!Settle(Plan, Node) && Node.Longest == Longest) break;
+    }
+    while (Step > 0) W.Path[--Step]->CountLess1 += Delta;
+  }
+
+  // When the plan has become one run, every pair is free: the pool starts again from its
+  // first node, its chunks kept, so that what is split next lies in order, not wherever
+  // the free list scattered it.
+  static void RestartWhenOneRun(TSubnetPlan& Plan) noexcept {
+    if (!IsRun(Plan.FRoot)) return;
+    Plan.FPool.Restart();
+    Plan.FFreePairs = 0;
+    Plan.FFreeHead = 0;
+  }
+
+  // Makes the walk's last node Node and settles the path above it.
+  static void Replace(TSubnetPlan& Plan, const TWalk<TNode>& W, const TNode& Node) noexcept {
+    const uint32_t Delta = Node.CountLess1 - W.Last().CountLess1;
+    W.Last() = Node;
+    SettlePath(Plan, W, Delta);
+    RestartWhenOneRun(Plan);
   }
 
   static void SplitAllBelow(TSubnetPlan& Plan, TNode& Node, uint32_t Depth,
@@ -202,6 +222,12 @@ bool Inside(TIpNetwork Outer, TIpNetwork Network) noexcept {
          ((Network.Address ^ Outer.Address) & MaskOf(Outer.Length)) == 0;
 }
 
+// Whether Network could be one of the subnets of a plan of Base: a network, inside Base.
+bool IsWellFormedInside(TIpNetwork Base, TIpNetwork Network) noexcept {
+  return Network.Length <= 32 && (Network.Address & ~MaskOf(Network.Length)) == 0 &&
+         Inside(Base, Network);
+}
+
 std::string NetworkText(TIpNetwork Network) {
   return DottedQuad(Network.Address) + "/" + std::to_string(Network.Length);
 }
@@ -220,6 +246,44 @@ std::string NetworkText(TIpNetwork Network) {
 }
 
 }  // namespace
+
+TSubnetPlan::TNodePool::TNodePool(const TNodePool& Other) : FSize(Other.FSize) {
+  Reserve(FSize);
+  for (size_t C = 0; ChunkStart(C) < FSize; ++C) {
+    const uint64_t Nodes = std::min(ChunkStart(C + 1), uint64_t{FSize}) - ChunkStart(C);
+    std::copy_n(Other.FChunks[C].get(), Nodes, FChunks[C].get());
+  }
+}
+
+TSubnetPlan::TNodePool::TNodePool(TNodePool&& Other) noexcept
+    : FChunks(std::move(Other.FChunks)), FSize(Other.FSize) {
+  Other.Clear();
+}
+
+TSubnetPlan::TNodePool& TSubnetPlan::TNodePool::operator=(TNodePool&& Other) noexcept {
+  if (this == &Other) return *this;
+  FChunks = std::move(Other.FChunks);
+  FSize = Other.FSize;
+  Other.Clear();
+  return *this;
+}
+
+TSubnetPlan::TNodePool::~TNodePool() = default;
+
+void TSubnetPlan::TNodePool::Reserve(uint64_t Nodes) {
+  while (capacity() < Nodes) {
+    const size_t C = FChunks.size();
+    // Default-initialised, so left unwritten (make_unique_for_overwrite, where the web
+    // build's library lacks it): a page is first touched when its nodes are taken.
+    std::unique_ptr<TNode[]> Chunk(new TNode[ChunkStart(C + 1) - ChunkStart(C)]);
+    FChunks.push_back(std::move(Chunk));
+  }
+}
+
+void TSubnetPlan::TNodePool::Clear() noexcept {
+  FChunks = std::vector<std::unique_ptr<TNode[]>>();  // its room too
+  FSize = 0;
+}
 
 TSubnetPlan::TSubnetPlan(TIpNetwork Base) {
   if (Base.Length > 32) {
@@ -265,7 +329,7 @@ TSubnetPlan::~TSubnetPlan() = default;
 
 void TSubnetPlan::Clear() noexcept {
   FRoot = TPlanShape::Run(FBase.Length, FBase.Length);
-  FPool.clear();
+  FPool.Clear();
   FFreePairs = 0;
   FFreeHead = 0;
 }
@@ -281,24 +345,32 @@ uint64_t TSubnetPlan::Find(uint32_t Address) const noexcept {
   return W.First + (uint64_t{Address - W.Address} >> (32 - W.Last().Length));
 }
 
-uint64_t TSubnetPlan::IndexOf(TIpNetwork Subnet) const noexcept {
-  if (Subnet.Length > 32 || (Subnet.Address & ~MaskOf(Subnet.Length)) != 0 ||
-      !Inside(FBase, Subnet)) {
-    return size();
+TIpNetwork TSubnetPlan::SubnetOf(uint32_t Address) const {
+  if (!Inside(FBase, {Address, 32})) RaisePlanError(RSNETCALCPlanOutsideBase, {Address, 32}, FBase);
+  // Neither a path nor an index is wanted: one node read a level.
+  const TNode* Node = &FRoot;
+  for (uint32_t Depth = FBase.Length; !TPlanShape::IsRun(*Node); ++Depth) {
+    Node = &FPool[Node->Pair + ((Address >> (31 - Depth)) & 1)];  // a split lies above /32
   }
+  return {Address & MaskOf(Node->Length), Node->Length};
+}
+
+uint64_t TSubnetPlan::IndexOf(TIpNetwork Subnet) const noexcept {
+  if (!IsWellFormedInside(FBase, Subnet)) return size();
   const auto W = TPlanShape::Walk(*this, Subnet.Address, 32);
   if (W.Last().Length != Subnet.Length) return size();
   return W.First + (uint64_t{Subnet.Address - W.Address} >> (32 - Subnet.Length));
 }
 
 void TSubnetPlan::Split(TIpNetwork Subnet) {
-  if (IndexOf(Subnet) == size()) RaisePlanError(RSNETCALCPlanNotASubnet, Subnet);
-  if (Subnet.Length == 32) RaisePlanError(RSNETCALCPlanSplitHost, Subnet);
-  TPlanShape::Reserve(*this, Subnet.Length - TPlanShape::Walk(*this, Subnet.Address, 32).Depth);
+  if (!IsWellFormedInside(FBase, Subnet)) RaisePlanError(RSNETCALCPlanNotASubnet, Subnet);
+  // The walk's path stays valid while the pool grows: its nodes never move.
   auto W = TPlanShape::Walk(*this, Subnet.Address, 32);
+  if (W.Last().Length != Subnet.Length) RaisePlanError(RSNETCALCPlanNotASubnet, Subnet);
+  if (Subnet.Length == 32) RaisePlanError(RSNETCALCPlanSplitHost, Subnet);
+  TPlanShape::Reserve(*this, Subnet.Length - W.Depth);
   TPlanShape::Expand(*this, W, Subnet.Address, Subnet.Length);
-  W.Last() = TPlanShape::Run(Subnet.Length, Subnet.Length + 1);
-  TPlanShape::SettlePath(*this, W);
+  TPlanShape::Replace(*this, W, TPlanShape::Run(Subnet.Length, Subnet.Length + 1));
 }
 
 void TSubnetPlan::Join(TIpNetwork Network) {
@@ -309,24 +381,20 @@ void TSubnetPlan::Join(TIpNetwork Network) {
     RaisePlanError(RSNETCALCPlanHostBits, Network);
   }
   if (!Inside(FBase, Network)) RaisePlanError(RSNETCALCPlanOutsideBase, Network, FBase);
-  const auto Found = TPlanShape::Walk(*this, Network.Address, Network.Length);
-  const uint32_t Length = Found.Last().Length;
-  if (TPlanShape::IsRun(Found.Last())) {
+  auto W = TPlanShape::Walk(*this, Network.Address, Network.Length);
+  if (TPlanShape::IsRun(W.Last())) {
+    const uint32_t Length = W.Last().Length;
     if (Length == Network.Length) return;  // already the one subnet
     if (Length < Network.Length) {
       RaisePlanError(RSNETCALCPlanInsideSubnet, Network,
                      {Network.Address & MaskOf(Length), Length});
     }
-    TPlanShape::Reserve(*this, Network.Length - Found.Depth);
-  }
-  auto W = TPlanShape::Walk(*this, Network.Address, Network.Length);
-  if (TPlanShape::IsRun(W.Last())) {
+    TPlanShape::Reserve(*this, Network.Length - W.Depth);
     TPlanShape::Expand(*this, W, Network.Address, Network.Length);
   } else {
     TPlanShape::FreeSubtree(*this, W.Last().Pair);
   }
-  W.Last() = TPlanShape::Run(Network.Length, Network.Length);
-  TPlanShape::SettlePath(*this, W);
+  TPlanShape::Replace(*this, W, TPlanShape::Run(Network.Length, Network.Length));
 }
 
 void TSubnetPlan::SplitAll(uint32_t Length) {
@@ -334,6 +402,7 @@ void TSubnetPlan::SplitAll(uint32_t Length) {
     throw EIdException(IdFormat(RSNETCALCPrefixLengthOutOfBounds, {Length, FBase.Length}));
   }
   TPlanShape::SplitAllBelow(*this, FRoot, FBase.Length, Length);
+  TPlanShape::RestartWhenOneRun(*this);
 }
 
 TSubnetPlan::const_iterator TSubnetPlan::IteratorAt(uint64_t Index) const noexcept {

@@ -179,12 +179,11 @@ struct TPlanText {
         Node = Run(32, 32);
       } else if (FBits.Read(1) == 1) {
         if (++FPairs >= TSubnetPlan::kMaxRuns) RaiseTooManyRuns();
-        TNode Scratch[2];
+        TNode Scratch[2]{};
         uint32_t Pair = 0;
         TNode* Halves = Scratch;
         if (FPlan != nullptr) {
-          Pair = static_cast<uint32_t>(FPlan->FPool.size());
-          FPlan->FPool.resize(FPlan->FPool.size() + 2);  // within the capacity: cannot raise
+          Pair = FPlan->FPool.TakeTwo();  // within the capacity: cannot raise
           Halves = &FPlan->FPool[Pair];
         }
         ReadNode(Depth + 1, Halves[0]);
@@ -210,7 +209,7 @@ struct TPlanText {
 
    private:
     static TNode Run(uint32_t Depth, uint32_t Length) noexcept {
-      TNode Node;
+      TNode Node{};
       Node.CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
       Node.Length = static_cast<uint8_t>(Length);
       Node.Longest = static_cast<uint8_t>(Length);
@@ -230,13 +229,13 @@ struct TPlanText {
   static TSubnetPlan Read(std::string_view Text) {
     size_t Start = 0;
     const TIpNetwork Base = ReadBase(Text, Start);
-    TNode Root;
+    TNode Root{};
     TReader Check(Text, Start, nullptr);
     Check.ReadNode(Base.Length, Root);
     Check.CheckEnd();
 
     TSubnetPlan Plan(Base);
-    OutOfMemoryAsError([&] { Plan.FPool.reserve(2 * Check.Pairs()); });
+    OutOfMemoryAsError([&] { Plan.FPool.Reserve(2 * Check.Pairs()); });
     TReader Build(Text, Start, &Plan);
     Build.ReadNode(Base.Length, Plan.FRoot);
     return Plan;

@@ -205,6 +205,12 @@ TEST(SubnetPlanTest, FindMatchesTheModelOnRandomAddresses) {
       uint32_t Address = static_cast<uint32_t>(Random());
       if (K % 4 != 0) Address = Base.Address | (Address & ~MaskOf(Length));
       ASSERT_EQ(Plan.Find(Address), Model.Find(Address)) << DottedQuad(Address);
+      if (Inside(Base, {Address, 32})) {
+        ASSERT_EQ(Plan.SubnetOf(Address), Model.Subnets()[Model.Find(Address)])
+            << DottedQuad(Address);
+      } else {
+        EXPECT_THROW((void)Plan.SubnetOf(Address), EIdException) << DottedQuad(Address);
+      }
     }
   }
 }
@@ -220,6 +226,7 @@ TEST(SubnetPlanTest, ANewPlanIsItsBaseWithoutHostBits) {
   EXPECT_EQ(Plan.Find(StrToIP("10.1.0.0")), 1u);
   EXPECT_EQ(Plan.IndexOf(Net("10.0.0.1", 16)), 1u);  // host bits: not one of the subnets
   EXPECT_EQ(Plan.IndexOf(Net("10.0.0.0", 40)), 1u);
+  EXPECT_EQ(Plan.SubnetOf(StrToIP("10.0.255.255")), Net("10.0.0.0", 16));
   EXPECT_EQ(std::distance(Plan.begin(), Plan.end()), 1);
 }
 
@@ -243,6 +250,7 @@ TEST(SubnetPlanTest, SlashZeroInSlash32sIsTwoTo32SubnetsInOneRun) {
   EXPECT_EQ(Plan[k2To32 - 1], Net("255.255.255.255", 32));
   EXPECT_EQ(Plan[0], Net("0.0.0.0", 32));
   EXPECT_EQ(Plan.Find(StrToIP("255.255.255.255")), k2To32 - 1);
+  EXPECT_EQ(Plan.SubnetOf(StrToIP("255.255.255.255")), Net("255.255.255.255", 32));
   EXPECT_EQ(Plan.IndexOf(Net("128.0.0.1", 32)), (k2To32 >> 1) + 1);
   auto Last = Plan.IteratorAt(k2To32 - 1);
   EXPECT_EQ(*Last, Net("255.255.255.255", 32));
@@ -291,6 +299,52 @@ TEST(SubnetPlanTest, SplittingInsideARunDividesOnlyThePathToIt) {
   EXPECT_EQ(Plan.GetRunCount(), 1u);  // the shortest form again
 }
 
+// A plan of tens of thousands of nodes: its halves span the pool's doubling chunks and many
+// of its fixed ones, whose boundaries pairs must never straddle. Joins put pairs on the free
+// list and later splits take them back, from any chunk; copies and texts carry every chunk.
+TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
+  std::mt19937 Random(4032);
+  const TIpNetwork Base = Net("10.0.0.0", 8);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  Plan.SplitAll(24);
+  Model.SplitAll(24);
+  for (int Step = 0; Step < 3000; ++Step) {
+    const std::vector<TIpNetwork>& Subnets = Model.Subnets();
+    const TIpNetwork S = Subnets[Random() % Subnets.size()];
+    if (Step % 5 == 4) {
+      const TIpNetwork Up{S.Address & MaskOf(S.Length - 2), S.Length - 2};
+      ASSERT_TRUE(Model.Join(Up));
+      Plan.Join(Up);
+    } else if (Model.Split(S)) {
+      Plan.Split(S);
+    }
+    if (Step % 500 == 499) {
+      SCOPED_TRACE("step " + std::to_string(Step));
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+      EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
+    }
+  }
+  EXPECT_GT(Plan.GetRunCount(), 10'000u);
+  for (int K = 0; K < 2000; ++K) {
+    const uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & 0xFFFFFFu);
+    ASSERT_EQ(Plan.SubnetOf(Address), Model.Subnets()[Model.Find(Address)]);
+  }
+  // One run again: the pool starts over from its first node, its chunks kept.
+  Plan.Join(Base);
+  Model.Join(Base);
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  EXPECT_TRUE(Plan == TSubnetPlan(Base));
+  Plan.SplitAll(20);
+  Model.SplitAll(20);
+  for (int Step = 0; Step < 200; ++Step) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    if (Model.Split(S)) Plan.Split(S);
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
+}
+
 // Each refusal's message, and that it leaves the plan as it was.
 TEST(SubnetPlanTest, RefusalsSayWhy) {
   struct TCase {
@@ -319,6 +373,9 @@ TEST(SubnetPlanTest, RefusalsSayWhy) {
        "Prefix length out of bounds (15): must lie in 16..32"},
       {"split all above 32", [](TSubnetPlan& P) { P.SplitAll(33); },
        "Prefix length out of bounds (33): must lie in 16..32"},
+      {"subnet of an address outside",
+       [](TSubnetPlan& P) { (void)P.SubnetOf(StrToIP("10.1.0.0")); },
+       "10.1.0.0/32 does not lie inside the plan's base 10.0.0.0/16."},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);

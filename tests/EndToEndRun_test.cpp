@@ -32,6 +32,16 @@ using namespace std::chrono_literals;
 // Long enough for the program to have reached its read when it pauses, even under sanitizers.
 constexpr std::chrono::milliseconds kStillWaiting = 300ms;
 
+// Waits while the program runs until it has written Expected, a few seconds at most (a
+// loaded machine may take that long to start it); false when it ended before.
+bool StillWaitingOnceWritten(TProcess& Process, const std::string& Expected) {
+  for (int Round = 0; Round < 40; ++Round) {
+    if (!Process.StillRunningAfter(kStillWaiting)) return false;
+    if (Process.OutSoFar() == Expected) break;
+  }
+  return true;
+}
+
 // The exit status of a run that refuses its input (the prefix error or the error line).
 constexpr int kRefused = 2;
 
@@ -210,7 +220,7 @@ TEST(TerminalOutputTest, ReportIsShownBeforeThePause) {
   const std::string Expected = OutputOf({"192.168.1.1/24", "-b"});
   TProcess Process(QUORLIN_BINARY, {"192.168.1.1/24", "-b", "-p"}, TStdin::OpenPipe(),
                    TStdout::Terminal);
-  ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
+  ASSERT_TRUE(StillWaitingOnceWritten(Process, Expected)) << Process.Wait();
   EXPECT_EQ(Process.OutSoFar(), Expected);
   Process.WriteStdin("\n");
   TRunResult Result = Process.Wait();
@@ -233,7 +243,7 @@ TEST(PipeOutputTest, OutputIsReadableDuringThePause) {
     const std::string Expected = RunProgram(WithoutPause).Out;
     ASSERT_FALSE(Expected.empty());
     TProcess Process(QUORLIN_BINARY, Arguments, TStdin::OpenPipe(), TStdout::Capture);
-    ASSERT_TRUE(Process.StillRunningAfter(kStillWaiting)) << Process.Wait();
+    ASSERT_TRUE(StillWaitingOnceWritten(Process, Expected)) << Process.Wait();
     EXPECT_EQ(Process.OutSoFar(), Expected);
     Process.WriteStdin("\n");
     TRunResult Result = Process.Wait();

@@ -97,8 +97,10 @@ std::string FactsOf(const TSubnetFacts& F, std::string_view NetworkClass) {
   return Json;
 }
 
+// The page lists the addresses the report calls usable: a /31's two and a /32's one as well,
+// where the calculator's own list holds only those after the network address.
 quorlin::TIpRange ListOf(const TSubnetFacts& F) {
-  return quorlin::TIpRange::OfNetwork(F.Network, F.Length);
+  return quorlin::TIpRange(F.FirstUsable, F.UsableCount);
 }
 
 }  // namespace

@@ -63,11 +63,25 @@ TEST(WebBindingTest, ARunWithoutAReportLeavesNoFactsAndNoList) {
 
 TEST(WebBindingTest, RowsFromAWholeRowInsideTheList) {
   (void)quorlin_run("192.168.1.1/24", 0);
-  ASSERT_EQ(quorlin_list_count(), 255);
+  ASSERT_EQ(quorlin_list_count(), 254);
   EXPECT_EQ(std::string(quorlin_list_rows(0, 2)), "192.168.1.1\n192.168.1.2\n");
   EXPECT_EQ(std::string(quorlin_list_rows(-0.0, 1)), "192.168.1.1\n");
-  EXPECT_EQ(std::string(quorlin_list_rows(253, 5)), "192.168.1.254\n192.168.1.255\n");
-  EXPECT_EQ(RowsOf(quorlin_list_rows(0, INT_MAX)), 255u);
+  EXPECT_EQ(std::string(quorlin_list_rows(252, 5)), "192.168.1.253\n192.168.1.254\n");
+  EXPECT_EQ(RowsOf(quorlin_list_rows(0, INT_MAX)), 254u);
+}
+
+// The list holds what the report calls usable: both addresses of a /31, the one of a /32.
+TEST(WebBindingTest, TheListOfAPointToPointLinkAndOfAHost) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"8.8.4.4/31", "8.8.4.4\n8.8.4.5\n"},
+      {"8.8.4.5/31", "8.8.4.4\n8.8.4.5\n"},
+      {"8.8.4.4/32", "8.8.4.4\n"},
+      {"10.0.0.1/30", "10.0.0.1\n10.0.0.2\n"},
+  };
+  for (const auto& [Argument, Rows] : Cases) {
+    (void)quorlin_run(Argument, 0);
+    EXPECT_EQ(std::string(quorlin_list_rows(0, 10)), Rows) << Argument;
+  }
 }
 
 TEST(WebBindingTest, AFirstRowThatIsNotAWholeRowOfTheListGivesNoRows) {
@@ -75,7 +89,7 @@ TEST(WebBindingTest, AFirstRowThatIsNotAWholeRowOfTheListGivesNoRows) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   for (const double First :
        {1e300, -1e300, std::nan(""), kInfinity, -kInfinity, -0.5, 2.5, 0x1p64, 0x1p63, 0x1p53 + 2,
-        255.0, 254.5, -1.0, std::numeric_limits<double>::denorm_min()}) {
+        254.0, 253.5, -1.0, std::numeric_limits<double>::denorm_min()}) {
     EXPECT_EQ(std::string(quorlin_list_rows(First, 3)), "") << First;
   }
   for (const int Count : {0, -1, INT_MIN}) {
@@ -85,10 +99,10 @@ TEST(WebBindingTest, AFirstRowThatIsNotAWholeRowOfTheListGivesNoRows) {
 
 TEST(WebBindingTest, OneCallGivesAtMostItsLimitOfRows) {
   (void)quorlin_run("0.0.0.0/0.0.0.0", 0);
-  ASSERT_EQ(quorlin_list_count(), 4294967295.0);
-  EXPECT_EQ(RowsOf(quorlin_list_rows(4294967294.0, INT_MAX)), 1u);
+  ASSERT_EQ(quorlin_list_count(), 4294967294.0);
+  EXPECT_EQ(RowsOf(quorlin_list_rows(4294967293.0, INT_MAX)), 1u);
   EXPECT_EQ(RowsOf(quorlin_list_rows(0, INT_MAX)), static_cast<size_t>(quorlin_web::kMaxListRows));
-  EXPECT_EQ(std::string(quorlin_list_rows(4294967295.0, 1)), "");
+  EXPECT_EQ(std::string(quorlin_list_rows(4294967294.0, 1)), "");
 }
 
 }  // namespace

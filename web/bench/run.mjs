@@ -163,10 +163,11 @@ try {
 
   // The same facts (network, mask, broadcast, number of addresses) for the same random
   // subnets, best of 5 rounds each, alternating, in the benchmark's build of the page.
+  // Evaluated, not added as a script: the page's Content-Security-Policy refuses inline ones.
   await openPage(page, `${server.url.replace('index.html', 'bench/index.html')}#a=192.168.1.1%2F24`);
-  await page.addScriptTag({ content: `window.Netmask4 = (function () { var exports = {};
+  await page.evaluate(`window.Netmask4 = (function () { var exports = {};
 ${netmaskSource}
-return exports.Netmask4Impl; })();` });
+return exports.Netmask4Impl; })(); true`);
   const race = await page.evaluate((n) => {
     let seed = 12345;
     const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
@@ -213,7 +214,8 @@ return exports.Netmask4Impl; })();` });
 
   let total = 0, zipped = 0;
   // Every file the ZIP ships for the page, all of which the page reads.
-  for (const file of ['index.html', 'page.css', 'planner.css', 'quorlin.js', 'quorlin.wasm.js']) {
+  for (const file of ['index.html', 'page.css', 'compile.js', 'planner.css', 'quorlin.js',
+    'quorlin.wasm.js']) {
     const bytes = readFileSync(join(webDir, file));
     const gz = gzipSync(bytes, { level: 9 }).length;
     total += statSync(join(webDir, file)).size;

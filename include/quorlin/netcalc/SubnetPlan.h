@@ -3,9 +3,10 @@
 // kept in address order and always tile the base exactly: every address of the base lies in
 // exactly one of them. Memory follows the design's shape, never its count of subnets: a
 // region of equal subnets (what SplitAll makes) costs a few numbers, so 0.0.0.0/0 split into
-// /32s (2^32 subnets) takes constant memory. Find, operator[], IndexOf and Split take time
-// bounded by the depth of the shape (at most 32 levels), whatever the count; so does Join,
-// and it frees what it joins in time proportional to the runs it removes.
+// /32s (2^32 subnets) takes constant memory. Find, SubnetOf, operator[], IndexOf and Split
+// take time bounded by the depth of the shape (at most 32 levels), whatever the count; so
+// does Join, and it frees what it joins in time proportional to the runs it removes. Each of
+// them walks down the shape once.
 //
 // The shape is a binary tree over the base: a network is either one run (a single subnet, or
 // all its subnets of one longer length) or its two halves, each a shape of its own. A plan
@@ -17,9 +18,11 @@
 // split evenly, whatever its size, a few characters.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +91,9 @@ class QUORLIN_API TSubnetPlan {
   TIpNetwork operator[](uint64_t Index) const noexcept;
   // The index of the subnet that holds Address, size() when it lies outside the base.
   uint64_t Find(uint32_t Address) const noexcept;
+  // The subnet that holds Address: (*this)[Find(Address)] in one walk. Raises EIdException
+  // when Address lies outside the base.
+  TIpNetwork SubnetOf(uint32_t Address) const;
   // The index of Subnet when it is one of the plan's subnets, size() otherwise.
   uint64_t IndexOf(TIpNetwork Subnet) const noexcept;
   // The longest prefix length among the subnets (the smallest subnet's).
@@ -130,13 +136,78 @@ class QUORLIN_API TSubnetPlan {
   // A network of the shape: a run of subnets of length Length (the network itself when
   // Length is its own), or, when Length is kSplit, its two halves at FPool[Pair] and
   // FPool[Pair + 1]. The first node of an unused pair links the free list with its Pair.
+  // Trivial, so that a new chunk of the pool is not written until its nodes are taken.
   static constexpr uint8_t kSplit = 255;
   struct TNode {
-    uint32_t Pair = 0;
-    uint32_t CountLess1 = 0;  // the number of subnets less one: 2^32 fits
-    uint8_t Length = 0;
-    uint8_t Longest = 0;  // the longest subnet length inside
+    uint32_t Pair;
+    uint32_t CountLess1;  // the number of subnets less one: 2^32 fits
+    uint8_t Length;
+    uint8_t Longest;  // the longest subnet length inside
   };
+  // The nodes of the halves, two by two, in chunks that never move: a node's address holds
+  // until the plan is destroyed or assigned, so a walk's path survives growth, and growing
+  // copies nothing. The first chunks double, from 64 nodes, so that a small plan stays
+  // small; the rest hold kChunkNodes each, small enough to come from the allocator's heap
+  // rather than each from a mapping of its own, whose pages cost several times more to fault
+  // in. A pair never straddles two chunks.
+  class TNodePool {
+   public:
+    static constexpr uint32_t kFirstChunkNodes = 64;
+    static constexpr uint32_t kChunkNodes = 4096;  // 48 KB: chunks 6 and on
+    static constexpr uint32_t kDoublingChunks = 6;
+    static_assert(kFirstChunkNodes << kDoublingChunks == kChunkNodes);
+
+    TNodePool() noexcept = default;
+    // Copies the nodes taken only. Raises std::bad_alloc.
+    TNodePool(const TNodePool& Other);
+    TNodePool& operator=(const TNodePool&) = delete;
+    // A pool moved from is empty.
+    TNodePool(TNodePool&& Other) noexcept;
+    TNodePool& operator=(TNodePool&& Other) noexcept;
+    ~TNodePool();
+
+    TNode& operator[](uint32_t Index) noexcept { return Locate(Index); }
+    const TNode& operator[](uint32_t Index) const noexcept { return Locate(Index); }
+    // The nodes taken so far, in use or on the plan's free list.
+    uint32_t size() const noexcept { return FSize; }
+    uint64_t capacity() const noexcept { return ChunkStart(FChunks.size()); }
+    // Makes capacity() at least Nodes, adding chunks. Raises std::bad_alloc; what it added
+    // stays.
+    void Reserve(uint64_t Nodes);
+    // The index of two fresh nodes. REQUIRES: size() + 2 <= capacity().
+    uint32_t TakeTwo() noexcept {
+      const uint32_t Index = FSize;
+      FSize += 2;
+      return Index;
+    }
+    // Forgets every node taken, keeping the chunks: taking starts again at node 0.
+    void Restart() noexcept { FSize = 0; }
+    // Frees every chunk.
+    void Clear() noexcept;
+
+    // The index of chunk C's first node.
+    static uint64_t ChunkStart(uint64_t C) noexcept {
+      if (C <= kDoublingChunks) return (uint64_t{kFirstChunkNodes} << C) - kFirstChunkNodes;
+      return ChunkStart(kDoublingChunks) + (C - kDoublingChunks) * kChunkNodes;
+    }
+
+   private:
+    TNode& Locate(uint32_t Index) const noexcept {
+      // Shifted by 64, the doubling chunk C spans [64 << C, 128 << C), and chunks 6 and on
+      // span kChunkNodes each from 64 << 6.
+      const uint64_t Shifted = uint64_t{Index} + kFirstChunkNodes;
+      if (Shifted >= kChunkNodes) {
+        return FChunks[(Shifted / kChunkNodes) + kDoublingChunks - 1][Shifted % kChunkNodes];
+      }
+      const auto C =
+          static_cast<uint32_t>(std::bit_width(Shifted) - std::bit_width(kFirstChunkNodes));
+      return FChunks[C][Shifted - (uint64_t{kFirstChunkNodes} << C)];
+    }
+
+    std::vector<std::unique_ptr<TNode[]>> FChunks;
+    uint32_t FSize = 0;
+  };
+
   // Makes the plan its base, one subnet. The base stays.
   void Clear() noexcept;
 
@@ -144,9 +215,9 @@ class QUORLIN_API TSubnetPlan {
   friend struct TPlanText;   // the text form (SubnetPlanText.cpp)
 
   TIpNetwork FBase;
-  TNode FRoot;
-  std::vector<TNode> FPool;  // the halves, two by two
-  uint32_t FFreePairs = 0;   // the pairs on the free list
+  TNode FRoot{};
+  TNodePool FPool;
+  uint32_t FFreePairs = 0;  // the pairs on the free list
   uint32_t FFreeHead = 0;
 };
 
