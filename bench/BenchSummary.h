@@ -91,7 +91,7 @@ inline void PrintRatio(const TRecordingReporter& Reporter, const char* Label,
   }
   const double Cpu = M->CpuNs / B->CpuNs;
   const double Real = M->RealNs / B->RealNs;
-  std::printf("ratio %s: %.2f (target <= %.2f) %s  [cpu %.3f ms / %.3f ms; wall ratio %.2f]\n",
+  std::printf("ratio %s: %.3f (target <= %.2f) %s  [cpu %.3f ms / %.3f ms; wall ratio %.3f]\n",
               Label, Cpu, Target, Cpu <= Target ? "MET" : "MISSED", M->CpuNs / 1e6, B->CpuNs / 1e6,
               Real);
 }

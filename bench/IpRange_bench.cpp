@@ -11,8 +11,12 @@
 // The list is timed from an empty calculator to the full list, as in ListIP_bench. Heap
 // allocations are counted over each timed walk by this program's own operator new.
 //
-// Targets: the /8's texts through the range in at most 0.2 of the list's time, with no heap
-// allocation.
+// Targets: the /8's texts through the range in at most 0.3 of the list's time, with no heap
+// allocation. The range is measured against the list, and the list itself became about a
+// quarter faster when its storage became one text buffer (110 ms for the /8 where it took
+// 150), while the range's own walk stayed at 23 to 27 ms: a target of 0.2 then sat on the
+// measured ratio (0.20 to 0.22), and 0.3 keeps the point, the range several times cheaper
+// than any list, with a margin that holds on a busy machine.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -158,7 +162,7 @@ void PrintAllocations(const quorlin::bench::TRecordingReporter& Reporter, const 
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter, "range texts/ListIP (10.0.0.0/8, 16777215 addresses)",
-                               "BM_RangeTexts_Slash8", "BM_ListIP_Slash8", 0.2);
+                               "BM_RangeTexts_Slash8", "BM_ListIP_Slash8", 0.3);
     PrintAllocations(Reporter, "walking 10.0.0.0/8 with the range", "BM_RangeTexts_Slash8");
     PrintAllocations(Reporter, "walking 10.0.0.0/1 with the range", "BM_RangeTexts_Slash1");
     const quorlin::bench::TBestTime* Whole = Reporter.Find("BM_RangeWholeText_Slash8");

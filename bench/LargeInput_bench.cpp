@@ -36,6 +36,10 @@
 
 namespace {
 
+// The most the time per MiB may grow from the smaller input to the larger for work that is
+// linear in the input; quadratic work grows 16 times.
+constexpr double kLinearGrowth = 2.0;
+
 using quorlin_test::TScriptedConsole;
 
 constexpr int64_t kSmall = 64 << 10;
@@ -225,7 +229,9 @@ int FreshRunChild(std::string_view What) {
 }
 
 // The best of three fresh runs of KIND at each size: ms/MiB and page faults.
-void PrintFreshRuns() {
+// Prints the fresh runs' table; returns whether every input grew linearly.
+bool PrintFreshRuns() {
+  bool AllLinear = true;
   std::printf("\nwhole program run in a fresh process (allocator defaults), best of 3:\n");
   std::printf("%-12s %16s %16s %16s %8s\n", "argument", "ms/MiB @64KiB", "ms/MiB @1MiB",
               "ms/MiB @4MiB", "growth");
@@ -263,10 +269,12 @@ void PrintFreshRuns() {
       std::snprintf(Cells[I], sizeof Cells[I], "%.2f (%ldf)", PerMiB[I], Faults[I]);
     }
     const double Growth = PerMiB[2] / PerMiB[1];
+    AllLinear = AllLinear && Growth < kLinearGrowth;
     std::printf("%-12s %16s %16s %16s %8.2f %s\n", Kind, Cells[0], Cells[1], Cells[2], Growth,
-                Growth < 2.0 ? "linear" : "NOT LINEAR");
+                Growth < kLinearGrowth ? "linear" : "NOT LINEAR");
   }
   std::printf("(Nf = page faults of the run; growth = ms/MiB at 4 MiB over ms/MiB at 1 MiB)\n");
+  return AllLinear;
 }
 
 }  // namespace
@@ -279,6 +287,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_MAX, 0);              // every block from the heap, none mapped apart
   mallopt(M_TRIM_THRESHOLD, 1 << 30);  // and the heap not given back between iterations
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
+    bool AllLinear = true;
     std::printf("in-process benchmarks, freed memory kept for reuse:\n");
     std::printf("%-26s %14s %14s %8s %-10s %10s\n", "input", "ms/MiB @1MiB", "ms/MiB @64KiB",
                 "growth", "", "faults@1MiB");
@@ -290,12 +299,15 @@ int main(int argc, char** argv) {
       const double LargePerMiB = Large->CpuNs / 1e6 / (static_cast<double>(kLarge) / (1 << 20));
       const double SmallPerMiB = Small->CpuNs / 1e6 / (static_cast<double>(kSmall) / (1 << 20));
       const double Growth = LargePerMiB / SmallPerMiB;
+      AllLinear = AllLinear && Growth < kLinearGrowth;
       const auto Faults = Large->Counters.find("minor_faults");
       std::printf("%-26s %14.3f %14.3f %8.2f %-10s %10.0f\n", Family, LargePerMiB, SmallPerMiB,
-                  Growth, Growth < 2.0 ? "linear" : "NOT LINEAR",
+                  Growth, Growth < kLinearGrowth ? "linear" : "NOT LINEAR",
                   Faults == Large->Counters.end() ? 0.0 : Faults->second);
     }
     std::printf("(growth = ms/MiB at 1 MiB over ms/MiB at 64 KiB)\n");
-    PrintFreshRuns();
+    AllLinear = PrintFreshRuns() && AllLinear;
+    std::printf("every input linear (growth < %.1f; quadratic work gives 16): %s\n", kLinearGrowth,
+                AllLinear ? "MET" : "MISSED");
   });
 }

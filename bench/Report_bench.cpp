@@ -4,6 +4,7 @@
 // before the report (the data module read from its stored form, the address and prefix set).
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorlin/IdNetworkCalculator.h>
@@ -68,10 +69,17 @@ BENCHMARK(BM_CalculatorSetAddressAndPrefix)->Repetitions(3);
 
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
-    for (const char* Name : {"BM_RunQuorlinReport", "BM_PrintSubnetReport",
-                             "BM_DataModule1FromStoredForm", "BM_CalculatorSetAddressAndPrefix"}) {
+    // Budgets, each a small share of the twenty-odd microseconds that starting the program
+    // costs: the report and the stored form must never be what a run waits for.
+    const std::pair<const char*, double> Budgets[] = {{"BM_RunQuorlinReport", 5.0},
+                                                      {"BM_PrintSubnetReport", 1.0},
+                                                      {"BM_DataModule1FromStoredForm", 2.0},
+                                                      {"BM_CalculatorSetAddressAndPrefix", 0.5}};
+    for (const auto& [Name, BudgetUs] : Budgets) {
       if (const auto* Best = Reporter.Find(Name)) {
-        std::printf("%-34s %9.2f us\n", Name, Best->CpuNs / 1e3);
+        const double Us = Best->CpuNs / 1e3;
+        std::printf("%-34s %9.3f us (target <= %.1f us) %s\n", Name, Us, BudgetUs,
+                    Us <= BudgetUs ? "MET" : "MISSED");
       }
     }
     const auto* Run = Reporter.Find("BM_RunQuorlinReport");

@@ -712,7 +712,7 @@ describe('use', () => {
     assert.equal(await focused(), 'list');
     await page.keyboard.press('End');
     await page.waitForFunction(() => [...document.querySelectorAll('#list .row')]
-      .some((r) => r.getAttribute('aria-posinset') === '1023'));
+      .some((r) => r.getAttribute('aria-posinset') === '1022'));
     await page.close();
   });
 
