@@ -38,7 +38,8 @@ try {
   // the machine's load weighs on both alike.
   const empty = join(webDir, 'bench-empty.html');
   writeFileSync(empty,
-    '<!doctype html><title>empty</title><script src="bench-empty.js"></script>');
+    '<!doctype html><title>empty</title><link rel="icon" href="data:,">' +
+    '<script src="bench-empty.js"></script>');
   writeFileSync(join(webDir, 'bench-empty.js'), 'window.T = performance.now();');
   const firsts = [], bares = [];
   for (let i = 0; i < 9; i++) {
