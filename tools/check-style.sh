@@ -16,5 +16,25 @@ database=$(mktemp -d)
 trap 'rm -rf -- "$database"' EXIT
 mapfile -t units < <(tools/tidy-database.py "$build" "$database")
 echo "clang-tidy: $(cat "${units[@]}" | wc -l) files in ${#units[@]} units"
-printf '%s\0' "${units[@]}" | xargs -0 -P "$(nproc)" -n 1 clang-tidy-14 -p "$database" \
-  --config-file=.clang-tidy --quiet 2> >(grep -v 'warnings generated' >&2)
+# tidy_unit <unit>: checks a unit; when it does not compile (clang-diagnostic-error: two of its
+# sources define the same name), checks each of its sources alone instead.
+tidy_unit() {
+  local log status=0 alone
+  log=$(clang-tidy-14 -p "$database" --config-file=.clang-tidy --quiet "$1" 2>&1) || status=$?
+  if [ "$status" -ne 0 ] && grep -q 'clang-diagnostic-error' <<<"$log"; then
+    status=0
+    for alone in "${1%.cpp}".*.cpp; do
+      local each=0
+      log=$(clang-tidy-14 -p "$database" --config-file=.clang-tidy --quiet "$alone" 2>&1) ||
+        each=$?
+      grep -v 'warnings generated' <<<"$log" || true
+      [ "$each" -eq 0 ] || status=1
+    done
+    return "$status"
+  fi
+  grep -v 'warnings generated' <<<"$log" || true
+  return "$status"
+}
+export -f tidy_unit
+export database
+printf '%s\0' "${units[@]}" | xargs -0 -P "$(nproc)" -n 1 bash -c 'tidy_unit "$0"'

@@ -9,8 +9,9 @@
 # Checking sources together costs a fraction of checking them one by one: the time goes into
 # matching the checks against the headers a source includes (GoogleTest's and the standard
 # library's), which such sources share. A finding still names the source and line it is in.
-# Sources of a unit share one scope, so two of them may not define the same name at namespace
-# level, not even in an anonymous namespace: clang-tidy reports such a pair as an error.
+# Sources of a unit share one scope, so two of them that define the same name at namespace
+# level, even in an anonymous namespace, do not compile together: each source is also written
+# as a unit of its own, which tools/check-style.sh checks when its unit does not compile.
 #   tools/tidy-database.py <build folder> <folder for the units and compile_commands.json>
 #                          [fnmatch pattern: only the sources it matches]
 import collections
@@ -75,11 +76,16 @@ for name, directory, arguments, sources in groups.values():
         lightest[1].append(source)
     for number, (part_size, part) in enumerate(parts):
         unit = os.path.join(os.path.realpath(out), "%s-%d.cpp" % (name, number))
-        with open(unit, "w") as f:
-            for source in sorted(part, key=sources.index):
-                f.write('#include "%s"  // NOLINT(bugprone-suspicious-include)\n' % source)
-        database.append({"directory": directory, "file": unit,
-                         "arguments": [unit if word is None else word for word in arguments]})
+        # The unit, and beside it each of its sources alone (<unit>.<i>.cpp), for a unit in
+        # which two sources define the same name (tools/check-style.sh checks those alone).
+        members = sorted(part, key=sources.index)
+        for path, included in [(unit, members)] + [
+                ("%s.%d.cpp" % (unit[:-4], i), [source]) for i, source in enumerate(members)]:
+            with open(path, "w") as f:
+                for source in included:
+                    f.write('#include "%s"  // NOLINT(bugprone-suspicious-include)\n' % source)
+            database.append({"directory": directory, "file": path,
+                             "arguments": [path if word is None else word for word in arguments]})
         units.append((part_size, unit))
 with open(os.path.join(out, "compile_commands.json"), "w") as f:
     json.dump(database, f, indent=1)
