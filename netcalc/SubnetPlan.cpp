@@ -134,7 +134,8 @@ uint64_t TSubnetPlan::IndexOf(TIpNetwork Subnet) const noexcept {
 
 void TSubnetPlan::Split(TIpNetwork Subnet) {
   if (!IsWellFormedInside(FBase, Subnet)) RaisePlanError(RSNETCALCPlanNotASubnet, Subnet);
-  const TRun Run = TPlanRuns::Get(*this, TPlanRuns::Locate(*this, Subnet.Address));
+  const TPlanRuns::TPos At = TPlanRuns::Locate(*this, Subnet.Address);
+  const TRun Run = TPlanRuns::Get(*this, At);
   if (Run.Length != Subnet.Length) RaisePlanError(RSNETCALCPlanNotASubnet, Subnet);
   if (Subnet.Length == 32) RaisePlanError(RSNETCALCPlanSplitHost, Subnet);
   // The run becomes the subnets before Subnet, Subnet's two halves, and those after it.
@@ -143,7 +144,7 @@ void TSubnetPlan::Split(TIpNetwork Subnet) {
   New.Add({Subnet.Address, 1, Subnet.Length + 1});
   New.AddAfter(Run, TPlanRuns::EndOf(Subnet));
   TPlanRuns::Reserve(*this);
-  TPlanRuns::Replace(*this, Run.Address, TPlanRuns::LastOf(Run), New);
+  TPlanRuns::Replace(*this, At, At, New);
 }
 
 void TSubnetPlan::Join(TIpNetwork Network) {
@@ -154,7 +155,8 @@ void TSubnetPlan::Join(TIpNetwork Network) {
     RaisePlanError(RSNETCALCPlanHostBits, Network);
   }
   if (!Inside(FBase, Network)) RaisePlanError(RSNETCALCPlanOutsideBase, Network, FBase);
-  const TRun First = TPlanRuns::Get(*this, TPlanRuns::Locate(*this, Network.Address));
+  const TPlanRuns::TPos From = TPlanRuns::Locate(*this, Network.Address);
+  const TRun First = TPlanRuns::Get(*this, From);
   if (First.Length == Network.Length) return;  // already the one subnet
   if (First.Length < Network.Length) {
     RaisePlanError(RSNETCALCPlanInsideSubnet, Network,
@@ -164,13 +166,14 @@ void TSubnetPlan::Join(TIpNetwork Network) {
   // become what lies before it, the network, and what lies after it.
   const uint64_t End = TPlanRuns::EndOf(Network);
   const auto LastAddress = static_cast<uint32_t>(End - 1);
-  const TRun Last = TPlanRuns::Get(*this, TPlanRuns::Locate(*this, LastAddress));
+  const TPlanRuns::TPos To = TPlanRuns::Locate(*this, LastAddress);
+  const TRun Last = TPlanRuns::Get(*this, To);
   TPlanRuns::TNewRuns New;
   New.AddBefore(First, Network.Address);
   New.Add({Network.Address, 0, Network.Length});
   New.AddAfter(Last, End);
   TPlanRuns::Reserve(*this);
-  TPlanRuns::Replace(*this, First.Address, TPlanRuns::LastOf(Last), New);
+  TPlanRuns::Replace(*this, From, To, New);
 }
 
 void TSubnetPlan::SplitAll(uint32_t Length) {

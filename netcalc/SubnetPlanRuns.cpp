@@ -52,6 +52,20 @@ void Grow(std::vector<T>& Vector, size_t Size) {
   if (Vector.capacity() < Size) Vector.reserve(std::max(Size, Vector.capacity() * 3 / 2));
 }
 
+// The last of Count elements, sorted by Key, whose key is at most Address, without a
+// branch to mispredict a step (the address searched for is as good as random).
+// REQUIRES: Count >= 1 and the first key at most Address.
+template <class T, class TKey>
+size_t LastAtOrBefore(const T* First, size_t Count, uint32_t Address, TKey Key) noexcept {
+  const T* At = First;
+  while (Count > 1) {
+    const size_t Half = Count / 2;
+    At = Key(At[Half]) <= Address ? At + Half : At;
+    Count -= Half;
+  }
+  return static_cast<size_t>(At - First);
+}
+
 }  // namespace
 
 void TPlanRuns::TNewRuns::AddBefore(const TRun& Run, uint32_t Address) noexcept {
@@ -161,8 +175,9 @@ struct TPlanBlocks {
                     Begin + static_cast<std::ptrdiff_t>(Last));
   }
 
-  // Moves the upper half of block Block into a new block after it.
-  static void Split(TSubnetPlan& Plan, size_t Block) noexcept {
+  // Moves the upper half of block Block into a new block after it; returns the index of its
+  // first run in the old block.
+  static uint32_t Split(TSubnetPlan& Plan, size_t Block) noexcept {
     std::unique_ptr<TBlock> Upper = Take(Plan);
     TTop& Lower = Plan.FTop[Block];
     const uint32_t Half = Lower.Fill / 2;
@@ -173,6 +188,7 @@ struct TPlanBlocks {
     const auto At = Plan.FTop.begin() + static_cast<std::ptrdiff_t>(Block) + 1;
     Plan.FTop.insert(At, TTop{0, Moved, 0, std::move(Upper)});
     Refresh(Plan, Block + 1);
+    return Half;
   }
 
   // Appends block Block + 1 to block Block.
@@ -204,6 +220,13 @@ struct TPlanBlocks {
 
 namespace {
 
+// Position At after block Block split, its runs from Half on moved to a new block after it.
+TPos AfterSplit(TPos At, size_t Block, uint32_t Half) noexcept {
+  if (At.Block > Block) return {At.Block + 1, At.Index};
+  if (At.Block == Block && At.Index >= Half) return {At.Block + 1, At.Index - Half};
+  return At;
+}
+
 bool HasPrevious(TPos At) noexcept { return At.Block > 0 || At.Index > 0; }
 
 TPos Previous(const TSubnetPlan& Plan, TPos At) noexcept {
@@ -225,12 +248,12 @@ TPos Next(const TSubnetPlan& Plan, TPos At) noexcept {
 TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
   const std::vector<TTop>& Top = Plan.FTop;
   if (Top.empty()) return {0, 0};
-  const auto It = std::upper_bound(Top.begin() + 1, Top.end(), Address,
-                                   [](uint32_t A, const TTop& T) { return A < T.First; });
-  const auto Block = static_cast<size_t>(It - Top.begin()) - 1;
-  const uint32_t* Addresses = Top[Block].Block->Address;
-  const uint32_t* Run = std::upper_bound(Addresses + 1, Addresses + Top[Block].Fill, Address);
-  return {Block, static_cast<uint32_t>(Run - Addresses) - 1};
+  const size_t Block = LastAtOrBefore(Top.data(), Top.size(), Address,
+                                      [](const TTop& T) noexcept { return T.First; });
+  const TTop& In = Top[Block];
+  const size_t Index = LastAtOrBefore(In.Block->Address, In.Fill, Address,
+                                      [](uint32_t First) noexcept { return First; });
+  return {Block, static_cast<uint32_t>(Index)};
 }
 
 uint64_t TPlanRuns::IndexOfAddress(const TSubnetPlan& Plan, TPos At, uint32_t Address) noexcept {
@@ -278,32 +301,32 @@ void TPlanRuns::Reserve(TSubnetPlan& Plan) {
   });
 }
 
-void TPlanRuns::Replace(TSubnetPlan& Plan, uint32_t First, uint32_t Last, TNewRuns New) noexcept {
-  TPos From = Locate(Plan, First);
-  TPos To = Locate(Plan, Last);
+void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noexcept {
   if (HasPrevious(From)) {
-    const TRun Before = Get(Plan, Previous(Plan, From));
+    const TPos At = Previous(Plan, From);
+    const TRun Before = Get(Plan, At);
     if (Before.Length == New.Runs[0].Length) {
       New.Runs[0] = {Before.Address, Before.CountLess1 + New.Runs[0].CountLess1 + 1, Before.Length};
-      First = Before.Address;
+      From = At;
     }
   }
   if (HasNext(Plan, To)) {
-    const TRun After = Get(Plan, Next(Plan, To));
+    const TPos At = Next(Plan, To);
+    const TRun After = Get(Plan, At);
     TRun& End = New.Runs[New.Count - 1];
     if (After.Length == End.Length) {
       End.CountLess1 += After.CountLess1 + 1;
-      Last = LastOf(After);
+      To = At;
     }
   }
   bool Restructured = false;
-  From = Locate(Plan, First);
   if (FillOf(Plan, From.Block) + kGrowth > kBlockRuns) {
-    TPlanBlocks::Split(Plan, From.Block);
+    const size_t Block = From.Block;
+    const uint32_t Half = TPlanBlocks::Split(Plan, Block);
+    From = AfterSplit(From, Block, Half);
+    To = AfterSplit(To, Block, Half);
     Restructured = true;
   }
-  From = Locate(Plan, First);
-  To = Locate(Plan, Last);
   for (TPos At = From;; At = Next(Plan, At)) {
     TPlanCounts::Uncount(Plan, Get(Plan, At));
     if (At.Block == To.Block && At.Index == To.Index) break;

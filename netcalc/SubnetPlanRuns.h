@@ -49,7 +49,6 @@ struct TPlanRuns {
   static uint64_t EndOf(TIpNetwork Network) noexcept {
     return Network.Address + (uint64_t{1} << (32 - Network.Length));
   }
-  static uint32_t LastOf(const TRun& Run) noexcept { return static_cast<uint32_t>(EndOf(Run) - 1); }
 
   static size_t Blocks(const TSubnetPlan& Plan) noexcept {
     return Plan.FTop.empty() ? 1 : Plan.FTop.size();
@@ -74,10 +73,10 @@ struct TPlanRuns {
   // Makes room for one change: the plan in blocks, a spare block and the top level's room
   // for one more. Raises EOutOfMemory; the plan's subnets are then unchanged.
   static void Reserve(TSubnetPlan& Plan);
-  // Puts New in place of the runs from the one holding First to the one holding Last, each
-  // end merged with its neighbour when of one length. REQUIRES: Reserve; New tiles what it
-  // replaces, holds one run at least, and no two of its neighbours have one length.
-  static void Replace(TSubnetPlan& Plan, uint32_t First, uint32_t Last, TNewRuns New) noexcept;
+  // Puts New in place of the runs From to To, each end merged with its neighbour when of one
+  // length. REQUIRES: Reserve (which moves no run); New tiles what it replaces, holds one run
+  // at least, and no two of its neighbours have one length.
+  static void Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noexcept;
   // Every subnet shorter than Length becomes its subnets of that length.
   static void SplitAll(TSubnetPlan& Plan, uint32_t Length) noexcept;
 
