@@ -75,6 +75,7 @@ TSubnetPlan::TSubnetPlan(TSubnetPlan&& Other) noexcept
       FRunCount(Other.FRunCount),
       FLongest(Other.FLongest),
       FTop(std::move(Other.FTop)),
+      FFirst(std::move(Other.FFirst)),
       FTree(std::move(Other.FTree)),
       FSpare(std::move(Other.FSpare)) {
   std::copy_n(Other.FRunsOfLength, 33, FRunsOfLength);
@@ -90,6 +91,7 @@ TSubnetPlan& TSubnetPlan::operator=(TSubnetPlan&& Other) noexcept {
   FLongest = Other.FLongest;
   std::copy_n(Other.FRunsOfLength, 33, FRunsOfLength);
   FTop = std::move(Other.FTop);
+  FFirst = std::move(Other.FFirst);
   FTree = std::move(Other.FTree);
   FSpare = std::move(Other.FSpare);
   Other.Clear();
@@ -106,6 +108,7 @@ void TSubnetPlan::Clear() noexcept {
   std::fill_n(FRunsOfLength, 33, 0);
   FRunsOfLength[FBase.Length] = 1;
   FTop = std::vector<TTop>();  // their room too
+  FFirst = std::vector<uint32_t>();
   FTree = std::vector<uint64_t>();
   FSpare = std::vector<std::unique_ptr<TBlock>>();
 }

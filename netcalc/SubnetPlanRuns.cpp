@@ -147,13 +147,11 @@ struct TPlanCounts {
 
 // The changes of the blocks themselves. REQUIRES of each: Reserve made room.
 struct TPlanBlocks {
-  // Block Block's first address and count brought up to date; returns its old count.
-  static uint64_t Refresh(TSubnetPlan& Plan, size_t Block) noexcept {
+  // Block Block's first address and count brought up to date.
+  static void Refresh(TSubnetPlan& Plan, size_t Block) noexcept {
     TTop& Top = Plan.FTop[Block];
-    const uint64_t Old = Top.Count;
-    Top.First = Top.Block->Address[0];
+    Plan.FFirst[Block] = Top.Block->Address[0];
     Top.Count = SubnetsOf(*Top.Block, Top.Fill);
-    return Old;
   }
 
   static std::unique_ptr<TBlock> Take(TSubnetPlan& Plan) noexcept {
@@ -173,6 +171,9 @@ struct TPlanBlocks {
     const auto Begin = Plan.FTop.begin();
     Plan.FTop.erase(Begin + static_cast<std::ptrdiff_t>(First),
                     Begin + static_cast<std::ptrdiff_t>(Last));
+    const auto Firsts = Plan.FFirst.begin();
+    Plan.FFirst.erase(Firsts + static_cast<std::ptrdiff_t>(First),
+                      Firsts + static_cast<std::ptrdiff_t>(Last));
   }
 
   // Moves the upper half of block Block into a new block after it; returns the index of its
@@ -186,7 +187,8 @@ struct TPlanBlocks {
     Lower.Fill = Half;
     Refresh(Plan, Block);
     const auto At = Plan.FTop.begin() + static_cast<std::ptrdiff_t>(Block) + 1;
-    Plan.FTop.insert(At, TTop{0, Moved, 0, std::move(Upper)});
+    Plan.FTop.insert(At, TTop{Moved, 0, std::move(Upper)});
+    Plan.FFirst.insert(Plan.FFirst.begin() + static_cast<std::ptrdiff_t>(Block) + 1, 0);
     Refresh(Plan, Block + 1);
     return Half;
   }
@@ -246,13 +248,11 @@ TPos Next(const TSubnetPlan& Plan, TPos At) noexcept {
 }  // namespace
 
 TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
-  const std::vector<TTop>& Top = Plan.FTop;
-  if (Top.empty()) return {0, 0};
-  const size_t Block = LastAtOrBefore(Top.data(), Top.size(), Address,
-                                      [](const TTop& T) noexcept { return T.First; });
-  const TTop& In = Top[Block];
-  const size_t Index = LastAtOrBefore(In.Block->Address, In.Fill, Address,
-                                      [](uint32_t First) noexcept { return First; });
+  if (Plan.FTop.empty()) return {0, 0};
+  const auto Key = [](uint32_t First) noexcept { return First; };
+  const size_t Block = LastAtOrBefore(Plan.FFirst.data(), Plan.FFirst.size(), Address, Key);
+  const TTop& In = Plan.FTop[Block];
+  const size_t Index = LastAtOrBefore(In.Block->Address, In.Fill, Address, Key);
   return {Block, static_cast<uint32_t>(Index)};
 }
 
@@ -287,14 +287,17 @@ void TPlanRuns::Reserve(TSubnetPlan& Plan) {
   OutOfMemoryAsError([&] {
     if (Plan.FTop.empty()) {
       Plan.FTop.reserve(2);
+      Plan.FFirst.reserve(2);
       Plan.FTree.reserve(3);
       std::unique_ptr<TBlock> Block(new TBlock);
       SetRun(*Block, 0, Plan.FOnly);
-      Plan.FTop.push_back(TTop{Plan.FOnly.Address, 1, Plan.FSize, std::move(Block)});
+      Plan.FTop.push_back(TTop{1, Plan.FSize, std::move(Block)});
+      Plan.FFirst.push_back(Plan.FOnly.Address);
       TPlanCounts::Rebuild(Plan);
     }
     const size_t Blocks = Plan.FTop.size() + 1;
     Grow(Plan.FTop, Blocks);
+    Grow(Plan.FFirst, Blocks);
     Grow(Plan.FTree, Blocks + 1);
     Grow(Plan.FSpare, Blocks + Plan.FSpare.size());
     if (Plan.FSpare.empty()) Plan.FSpare.push_back(std::unique_ptr<TBlock>(new TBlock));
@@ -327,12 +330,14 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
     To = AfterSplit(To, Block, Half);
     Restructured = true;
   }
+  const uint64_t SizeBefore = Plan.FSize;
   for (TPos At = From;; At = Next(Plan, At)) {
     TPlanCounts::Uncount(Plan, Get(Plan, At));
     if (At.Block == To.Block && At.Index == To.Index) break;
   }
   for (uint32_t I = 0; I < New.Count; ++I) TPlanCounts::Count(Plan, New.Runs[I]);
   TPlanCounts::UpdateLongest(Plan);
+  const uint64_t Delta = Plan.FSize - SizeBefore;  // modulo 2^64
 
   TTop& Head = Plan.FTop[From.Block];
   if (From.Block == To.Block) {
@@ -349,13 +354,18 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
     Restructured = true;
   }
   for (uint32_t I = 0; I < New.Count; ++I) SetRun(*Head.Block, From.Index + I, New.Runs[I]);
-  const uint64_t Old = TPlanBlocks::Refresh(Plan, From.Block);
+  if (Restructured) {
+    TPlanBlocks::Refresh(Plan, From.Block);
+  } else {
+    Head.Count += Delta;
+    Plan.FFirst[From.Block] = Head.Block->Address[0];
+  }
   if (Restructured) TPlanBlocks::Tidy(Plan, From.Block + 1);
   Restructured = TPlanBlocks::Tidy(Plan, From.Block) || Restructured;
   if (Restructured) {
     TPlanCounts::Rebuild(Plan);
   } else {
-    TPlanCounts::Add(Plan, From.Block, Plan.FTop[From.Block].Count - Old);
+    TPlanCounts::Add(Plan, From.Block, Delta);
   }
 }
 
@@ -416,17 +426,21 @@ void TPlanRuns::Assign(TSubnetPlan& Plan, const std::vector<TRun>& Runs) {
     // Blocks three quarters full, so that the changes that follow rarely split one.
     OutOfMemoryAsError([&] {
       std::vector<TTop> Top;
+      std::vector<uint32_t> Firsts;
       Top.reserve((Runs.size() + kMergedFill - 1) / kMergedFill);
+      Firsts.reserve(Top.capacity());
       for (size_t At = 0; At < Runs.size(); At += kMergedFill) {
         const auto Fill = static_cast<uint32_t>(std::min<size_t>(kMergedFill, Runs.size() - At));
         std::unique_ptr<TBlock> Block(new TBlock);
         for (uint32_t I = 0; I < Fill; ++I) SetRun(*Block, I, Runs[At + I]);
         const uint64_t Subnets = SubnetsOf(*Block, Fill);
-        Top.push_back(TTop{Runs[At].Address, Fill, Subnets, std::move(Block)});
+        Top.push_back(TTop{Fill, Subnets, std::move(Block)});
+        Firsts.push_back(Runs[At].Address);
       }
       std::vector<uint64_t> Tree;
       Tree.reserve(Top.size() + 1);
       Plan.FTop = std::move(Top);
+      Plan.FFirst = std::move(Firsts);
       Plan.FTree = std::move(Tree);
     });
     TPlanCounts::Rebuild(Plan);

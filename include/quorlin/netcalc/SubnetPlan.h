@@ -143,16 +143,14 @@ class QUORLIN_API TSubnetPlan {
   };
   // A block of runs in address order, each field in an array of its own so that a search by
   // address reads few cache lines. Trivial, so that a new block is not written until used.
-  static constexpr uint32_t kBlockRuns = 64;
+  static constexpr uint32_t kBlockRuns = 128;
   struct TBlock {
     uint32_t Address[kBlockRuns];
     uint32_t CountLess1[kBlockRuns];
     uint8_t Length[kBlockRuns];
   };
-  // A block of the plan: its first address (the key of the top-level search), its number of
-  // runs (at least one) and of subnets.
+  // A block of the plan: its number of runs (at least one) and of subnets.
   struct TTop {
-    uint32_t First;
     uint32_t Fill;
     uint64_t Count;
     std::unique_ptr<TBlock> Block;
@@ -173,6 +171,7 @@ class QUORLIN_API TSubnetPlan {
   uint32_t FLongest = 0;
   uint64_t FRunsOfLength[33]{};  // the runs of each length, for FLongest
   std::vector<TTop> FTop;        // the blocks in address order; empty for one run in FOnly
+  std::vector<uint32_t> FFirst;  // their first addresses, apart: the top-level search's keys
   std::vector<uint64_t> FTree;   // Fenwick tree of FTop's counts, from 1: FTop.size() + 1
   std::vector<std::unique_ptr<TBlock>> FSpare;  // blocks freed, for reuse
 };
