@@ -299,7 +299,7 @@ TEST(SubnetPlanTest, SplittingInsideARunDividesOnlyThePathToIt) {
   EXPECT_EQ(Plan.GetRunCount(), 1u);  // the shortest form again
 }
 
-// A plan of thousands of runs, in a hundred blocks and more: splits fill blocks until they
+// A plan of thousands of runs, in tens of blocks: splits fill blocks until they
 // split, joins empty them and take them back later; copies and texts carry every block.
 TEST(SubnetPlanTest, APlanAcrossManyBlocksMatchesTheModel) {
   std::mt19937 Random(4032);

@@ -143,7 +143,7 @@ class QUORLIN_API TSubnetPlan {
   };
   // A block of runs in address order, each field in an array of its own so that a search by
   // address reads few cache lines. Trivial, so that a new block is not written until used.
-  static constexpr uint32_t kBlockRuns = 128;
+  static constexpr uint32_t kBlockRuns = 256;
   struct TBlock {
     uint32_t Address[kBlockRuns];
     uint32_t CountLess1[kBlockRuns];
