@@ -373,8 +373,8 @@ void TPlanRuns::SplitAll(TSubnetPlan& Plan, uint32_t Length) noexcept {
   if (Plan.FTop.empty()) {
     TRun& Only = Plan.FOnly;
     if (Only.Length < Length) {
-      Only = {Only.Address, static_cast<uint32_t>((uint64_t{1} << (Length - Plan.FBase.Length)) - 1),
-              Length};
+      Only = {Only.Address,
+              static_cast<uint32_t>((uint64_t{1} << (Length - Plan.FBase.Length)) - 1), Length};
     }
     TPlanCounts::Recount(Plan);
     return;

@@ -404,7 +404,9 @@ TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
   for (size_t K = 0; K < Made.size(); ++K) {
     ASSERT_TRUE(Model.Split(Made[K]));
     Plan.Split(Made[K]);
-    if (K % 50 == 0) ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    if (K % 50 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    }
   }
   EXPECT_EQ(Plan.GetRunCount(), 800u);  // each split /24 and the /24 after it
   ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
@@ -412,7 +414,9 @@ TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
   for (size_t K = 0; K < Made.size(); ++K) {
     ASSERT_TRUE(Model.Join(Made[K]));
     Plan.Join(Made[K]);
-    if (K % 50 == 0) ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    if (K % 50 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    }
   }
   EXPECT_EQ(Plan.GetRunCount(), 1u);
   Plan.SplitAll(24);

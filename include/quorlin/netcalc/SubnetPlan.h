@@ -162,7 +162,7 @@ class QUORLIN_API TSubnetPlan {
   friend struct TPlanRuns;    // the operations on the runs (SubnetPlanRuns.cpp) ...
   friend struct TPlanBlocks;  // ... on their blocks ...
   friend struct TPlanCounts;  // ... and on their counts
-  friend struct TPlanText;  // the text form (SubnetPlanText.cpp)
+  friend struct TPlanText;    // the text form (SubnetPlanText.cpp)
 
   TIpNetwork FBase;
   TRun FOnly{};  // the plan's one run while it holds no block
