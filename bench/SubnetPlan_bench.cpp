@@ -9,7 +9,7 @@
 // Targets: one operation in the large plan at most 3 times one in the small plan; the large
 // plan grows by at most 16 MB over its 20,000 operations; the /0 in /32s allocates nothing
 // and is made and read in under a microsecond. The large plan's operations are also timed
-// on a plan whose pool already holds their pages, which tells the plan's own cost from the
+// on a plan whose spare blocks already hold their pages, which tells the plan's own cost from the
 // system's for handing a growing process new pages. The summary also prints the sizes of two
 // texts: a /16 with 300 random splits (target under 2 KB) and a /8 in /24s (a few bytes).
 #include <algorithm>
@@ -131,10 +131,10 @@ void BM_Operations_Slash8InSlash30s(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kOperations);
 }
 
-// The same operations on a plan whose pool already holds their nodes: the plan of the last
-// run joined back to its base and split into /30s again, its pairs on its free list. What
-// this leaves out of the figure above is the system handing the process fresh pages (some
-// 870 page faults a run for 3.4 MB), whose cost is the machine's, not the plan's.
+// The same operations on a plan whose spare blocks already hold their pages: the plan of the
+// last run joined back to its base and split into /30s again, its blocks kept for reuse.
+// What this leaves out of the figure above is the system handing the process fresh pages
+// (some 130 page faults a run for 0.5 MB), whose cost is the machine's, not the plan's.
 void BM_Operations_Slash8InSlash30s_PoolHeld(benchmark::State& State) {
   const std::vector<TOperation>& List = Operations();
   TSubnetPlan Plan(TIpNetwork{kBase, 8});
@@ -231,13 +231,13 @@ int main(int argc, char** argv) {
                                "BM_Operations_Slash8InSlash30s", "BM_Operations_SixteenSubnets",
                                3.0);
     quorlin::bench::PrintRatio(Reporter,
-                               "the same, the pool already holding its nodes (no fresh pages)"
+                               "the same, the blocks already held (no fresh pages)"
                                " / in a plan of 16 subnets",
                                "BM_Operations_Slash8InSlash30s_PoolHeld",
                                "BM_Operations_SixteenSubnets", 3.0);
     if (const quorlin::bench::TBestTime* Held =
             Reporter.Find("BM_Operations_Slash8InSlash30s_PoolHeld")) {
-      std::printf("time of one operation in 10.0.0.0/8 in /30s, the pool held: %.1f ns\n",
+      std::printf("time of one operation in 10.0.0.0/8 in /30s, the blocks held: %.1f ns\n",
                   Held->CpuNs / kOperations);
     }
     if (const quorlin::bench::TBestTime* Big = Reporter.Find("BM_Operations_Slash8InSlash30s")) {

@@ -15,11 +15,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <quorlin/netcalc/IdNetworkCalculatorConsts.h>
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/IdGlobal.h>
+
+#include "SubnetPlanRuns.h"
 
 namespace quorlin {
 namespace {
@@ -149,71 +152,71 @@ TIpNetwork ReadBase(std::string_view Text, size_t& At) {
 }  // namespace
 
 struct TPlanText {
-  using TNode = TSubnetPlan::TNode;
-  static constexpr uint8_t kSplit = TSubnetPlan::kSplit;
+  using TRun = TSubnetPlan::TRun;
+  static constexpr uint32_t kSplit = 255;
 
-  static void WriteNode(const TSubnetPlan& Plan, const TNode& Node, uint32_t Depth,
-                        TBitWriter& Out) {
-    if (Depth == 32) return;
-    if (Node.Length == kSplit) {
-      Out.Write(1, 1);
-      WriteNode(Plan, Plan.FPool[Node.Pair], Depth + 1, Out);
-      WriteNode(Plan, Plan.FPool[Node.Pair + 1], Depth + 1, Out);
-    } else if (Node.Length == Depth) {
-      Out.Write(0, 2);
-    } else {
-      Out.Write(1, 2);
-      Out.Write(Node.Length - Depth - 1, RunWidth(Depth));
+  // Writes the network of Address and depth Depth: a run when one run holds all of it, else
+  // split. C is at the run that holds Address, and is left at the one after the network.
+  static void WriteNetwork(uint32_t Address, uint32_t Depth, TPlanRuns::TCursor& C,
+                           TBitWriter& Out) {
+    const TRun Run = C.Get();
+    const uint64_t End = TPlanRuns::EndOf(TIpNetwork{Address, Depth});
+    const uint64_t RunEnd = TPlanRuns::EndOf(Run);
+    if (RunEnd >= End) {  // a /32 always lies in one run
+      if (Depth < 32 && Run.Length == Depth) {
+        Out.Write(0, 2);
+      } else if (Depth < 32) {
+        Out.Write(1, 2);
+        Out.Write(Run.Length - Depth - 1, RunWidth(Depth));
+      }
+      if (RunEnd == End) C.Next();
+      return;
     }
+    Out.Write(1, 1);
+    WriteNetwork(Address, Depth + 1, C, Out);
+    WriteNetwork(Address | (uint32_t{1} << (31 - Depth)), Depth + 1, C, Out);
   }
 
-  // Reads the shape once to check it and count its pairs (Plan null), and once more to build
-  // it into Plan, whose pool has room for them all.
+  // Reads the shape once to check it and count its leaves (Runs null), and once more to
+  // gather its runs into Runs, reserved for them all.
   class TReader {
    public:
-    TReader(std::string_view Text, size_t Start, TSubnetPlan* Plan)
-        : FBits(Text, Start), FPlan(Plan) {}
+    TReader(std::string_view Text, size_t Start, std::vector<TRun>* Runs)
+        : FBits(Text, Start), FRuns(Runs) {}
 
-    void ReadNode(uint32_t Depth, TNode& Node) {
-      if (Depth == 32) {
-        Node = Run(32, 32);
-      } else if (FBits.Read(1) == 1) {
+    // Reads the network of Address and depth Depth; returns the length of its subnets when
+    // it is a run, kSplit when split.
+    uint32_t ReadNode(uint32_t Address, uint32_t Depth) {
+      if (Depth == 32) return Leaf(Address, 32, 32);
+      if (FBits.Read(1) == 1) {
         if (++FPairs >= TSubnetPlan::kMaxRuns) RaiseTooManyRuns();
-        TNode Scratch[2]{};
-        uint32_t Pair = 0;
-        TNode* Halves = Scratch;
-        if (FPlan != nullptr) {
-          Pair = FPlan->FPool.TakeTwo();  // within the capacity: cannot raise
-          Halves = &FPlan->FPool[Pair];
-        }
-        ReadNode(Depth + 1, Halves[0]);
-        ReadNode(Depth + 1, Halves[1]);
-        if (Halves[0].Length != kSplit && Halves[0].Length == Halves[1].Length) {
+        const uint32_t Lower = ReadNode(Address, Depth + 1);
+        const uint32_t Upper = ReadNode(Address | (uint32_t{1} << (31 - Depth)), Depth + 1);
+        if (Lower != kSplit && Lower == Upper) {
           RaiseTextError(FBits.Position(), RSNETCALCPlanTextNotShortest);
         }
-        Node.Pair = Pair;
-        Node.CountLess1 = Halves[0].CountLess1 + Halves[1].CountLess1 + 1;
-        Node.Length = kSplit;
-        Node.Longest = std::max(Halves[0].Longest, Halves[1].Longest);
-      } else if (FBits.Read(1) == 0) {
-        Node = Run(Depth, Depth);
-      } else {
-        const uint32_t Length = Depth + 1 + FBits.Read(RunWidth(Depth));
-        if (Length > 32) RaiseTextError(FBits.Position(), RSNETCALCPlanTextTooLong);
-        Node = Run(Depth, Length);
+        return kSplit;
       }
+      if (FBits.Read(1) == 0) return Leaf(Address, Depth, Depth);
+      const uint32_t Length = Depth + 1 + FBits.Read(RunWidth(Depth));
+      if (Length > 32) RaiseTextError(FBits.Position(), RSNETCALCPlanTextTooLong);
+      return Leaf(Address, Depth, Length);
     }
 
     void CheckEnd() const { FBits.CheckEnd(); }
     uint64_t Pairs() const noexcept { return FPairs; }
 
    private:
-    static TNode Run(uint32_t Depth, uint32_t Length) noexcept {
-      TNode Node{};
-      Node.CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
-      Node.Length = static_cast<uint8_t>(Length);
-      Node.Longest = static_cast<uint8_t>(Length);
-      return Node;
+    // Adds the leaf's subnets to the runs, to the last one when of its length.
+    uint32_t Leaf(uint32_t Address, uint32_t Depth, uint32_t Length) {
+      if (FRuns == nullptr) return Length;
+      const auto CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
+      if (!FRuns->empty() && FRuns->back().Length == Length) {
+        FRuns->back().CountLess1 += CountLess1 + 1;
+      } else {
+        FRuns->push_back({Address, CountLess1, Length});  // within its capacity
+      }
+      return Length;
     }
     [[noreturn]] void RaiseTooManyRuns() const {
       std::string Reason = OutOfMemoryAsError(
@@ -222,22 +225,23 @@ struct TPlanText {
     }
 
     TBitReader FBits;
-    TSubnetPlan* FPlan;
+    std::vector<TRun>* FRuns;
     uint64_t FPairs = 0;
   };
 
   static TSubnetPlan Read(std::string_view Text) {
     size_t Start = 0;
     const TIpNetwork Base = ReadBase(Text, Start);
-    TNode Root{};
     TReader Check(Text, Start, nullptr);
-    Check.ReadNode(Base.Length, Root);
+    Check.ReadNode(Base.Address, Base.Length);
     Check.CheckEnd();
 
+    std::vector<TRun> Runs;
+    OutOfMemoryAsError([&] { Runs.reserve(Check.Pairs() + 1); });
+    TReader Build(Text, Start, &Runs);
+    Build.ReadNode(Base.Address, Base.Length);
     TSubnetPlan Plan(Base);
-    OutOfMemoryAsError([&] { Plan.FPool.Reserve(2 * Check.Pairs()); });
-    TReader Build(Text, Start, &Plan);
-    Build.ReadNode(Base.Length, Plan.FRoot);
+    TPlanRuns::Assign(Plan, Runs);
     return Plan;
   }
 };
@@ -246,7 +250,8 @@ std::string TSubnetPlan::ToText() const {
   return OutOfMemoryAsError([this] {
     std::string Out = DottedQuad(FBase.Address) + "-" + std::to_string(FBase.Length) + ".";
     TBitWriter Bits(Out);
-    TPlanText::WriteNode(*this, FRoot, FBase.Length, Bits);
+    TPlanRuns::TCursor Runs(*this);
+    TPlanText::WriteNetwork(FBase.Address, FBase.Length, Runs, Bits);
     Bits.Flush();
     return Out;
   });

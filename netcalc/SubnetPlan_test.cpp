@@ -289,7 +289,7 @@ TEST(SubnetPlanTest, SplittingInsideARunDividesOnlyThePathToIt) {
   Plan.SplitAll(30);
   Plan.Split(Net("10.1.2.4", 30));
   EXPECT_EQ(Plan.size(), (uint64_t{1} << 22) + 1);
-  EXPECT_EQ(Plan.GetRunCount(), 23u);  // the 22 halves beside the path, and the two /31s
+  EXPECT_EQ(Plan.GetRunCount(), 3u);  // the /30s before, the two /31s, the /30s after
   EXPECT_EQ(Plan.GetLongestLength(), 31u);
   const uint64_t At = Plan.IndexOf(Net("10.1.2.4", 31));
   EXPECT_EQ(At, (StrToIP("10.1.2.4") - StrToIP("10.0.0.0")) >> 2);
@@ -299,10 +299,9 @@ TEST(SubnetPlanTest, SplittingInsideARunDividesOnlyThePathToIt) {
   EXPECT_EQ(Plan.GetRunCount(), 1u);  // the shortest form again
 }
 
-// A plan of tens of thousands of nodes: its halves span the pool's doubling chunks and many
-// of its fixed ones, whose boundaries pairs must never straddle. Joins put pairs on the free
-// list and later splits take them back, from any chunk; copies and texts carry every chunk.
-TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
+// A plan of thousands of runs, in tens of blocks: splits fill blocks until they
+// split, joins empty them and take them back later; copies and texts carry every block.
+TEST(SubnetPlanTest, APlanAcrossManyBlocksMatchesTheModel) {
   std::mt19937 Random(4032);
   const TIpNetwork Base = Net("10.0.0.0", 8);
   TSubnetPlan Plan(Base);
@@ -325,12 +324,12 @@ TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
       EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
     }
   }
-  EXPECT_GT(Plan.GetRunCount(), 10'000u);
+  EXPECT_GT(Plan.GetRunCount(), 5'000u);
   for (int K = 0; K < 2000; ++K) {
     const uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & 0xFFFFFFu);
     ASSERT_EQ(Plan.SubnetOf(Address), Model.Subnets()[Model.Find(Address)]);
   }
-  // One run again: the pool starts over from its first node, its chunks kept.
+  // One run again, its blocks kept for what is split next.
   Plan.Join(Base);
   Model.Join(Base);
   EXPECT_EQ(Plan.GetRunCount(), 1u);
@@ -346,6 +345,85 @@ TEST(SubnetPlanTest, APlanAcrossManyPoolChunksMatchesTheModel) {
 }
 
 // Each refusal's message, and that it leaves the plan as it was.
+// Runs alternating between two lengths, so that every run is a block entry of its own; then
+// joins reaching over whole blocks, cutting runs at both ends, emptying blocks and leaving
+// small ones to be merged; then the splits that refill them. Checked against the model after
+// each change.
+TEST(SubnetPlanTest, JoinsAcrossBlockBoundariesMatchTheModel) {
+  std::mt19937 Random(64);
+  const TIpNetwork Base = Net("172.16.0.0", 14);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  Plan.SplitAll(24);
+  Model.SplitAll(24);
+  for (uint32_t Address = Base.Address; Address < Base.Address + (1u << 18); Address += 512) {
+    ASSERT_TRUE(Model.Split({Address, 24}));
+    Plan.Split({Address, 24});
+  }
+  EXPECT_EQ(Plan.GetRunCount(), 1024u);
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  struct TCase {
+    uint32_t Length;  // of the networks joined
+    int Joins;
+  };
+  for (const TCase& Case : {TCase{23, 40}, TCase{20, 12}, TCase{17, 3}, TCase{15, 1}}) {
+    SCOPED_TRACE("joins of /" + std::to_string(Case.Length));
+    for (int K = 0; K < Case.Joins; ++K) {
+      const uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & 0x3FFFFu);
+      const TIpNetwork Up{Address & MaskOf(Case.Length), Case.Length};
+      if (!Model.Join(Up)) {
+        EXPECT_THROW(Plan.Join(Up), EIdException);
+        continue;
+      }
+      Plan.Join(Up);
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    }
+    for (int K = 0; K < 300; ++K) {
+      const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+      if (Model.Split(S)) Plan.Split(S);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  }
+  Plan.Join(Base);
+  EXPECT_TRUE(Plan == TSubnetPlan(Base));
+}
+
+// Splits of every other /24 at the start of a /8 in /24s, each inside one long run, grow the
+// blocks there until they split, again and again; joining them back, in another order,
+// empties blocks until they merge, and leaves the plan one run again.
+TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
+  std::mt19937 Random(7);
+  const TIpNetwork Base = Net("10.0.0.0", 8);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  Plan.SplitAll(24);
+  Model.SplitAll(24);
+  std::vector<TIpNetwork> Made;
+  for (uint32_t K = 0; K < 400; ++K) Made.push_back({Base.Address + (K << 9), 24});
+  std::shuffle(Made.begin(), Made.end(), Random);
+  for (size_t K = 0; K < Made.size(); ++K) {
+    ASSERT_TRUE(Model.Split(Made[K]));
+    Plan.Split(Made[K]);
+    if (K % 50 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    }
+  }
+  EXPECT_EQ(Plan.GetRunCount(), 800u);  // each split /24 and the /24 after it
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  std::shuffle(Made.begin(), Made.end(), Random);
+  for (size_t K = 0; K < Made.size(); ++K) {
+    ASSERT_TRUE(Model.Join(Made[K]));
+    Plan.Join(Made[K]);
+    if (K % 50 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    }
+  }
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  Plan.SplitAll(24);
+  EXPECT_TRUE(Plan == TSubnetPlan::FromText(Plan.ToText()));
+  EXPECT_EQ(Plan.size(), uint64_t{1} << 16);
+}
+
 TEST(SubnetPlanTest, RefusalsSayWhy) {
   struct TCase {
     const char* What;

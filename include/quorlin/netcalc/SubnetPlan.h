@@ -3,22 +3,22 @@
 // kept in address order and always tile the base exactly: every address of the base lies in
 // exactly one of them. Memory follows the design's shape, never its count of subnets: a
 // region of equal subnets (what SplitAll makes) costs a few numbers, so 0.0.0.0/0 split into
-// /32s (2^32 subnets) takes constant memory. Find, SubnetOf, operator[], IndexOf and Split
-// take time bounded by the depth of the shape (at most 32 levels), whatever the count; so
-// does Join, and it frees what it joins in time proportional to the runs it removes. Each of
-// them walks down the shape once.
+// /32s (2^32 subnets) takes constant memory.
 //
-// The shape is a binary tree over the base: a network is either one run (a single subnet, or
-// all its subnets of one longer length) or its two halves, each a shape of its own. A plan
-// is always held in its shortest such form, so that two plans of the same subnets are the
-// same tree, and its runs are the runs of that form: two halves of equal subnets are one run.
+// The plan is held as its runs: a run is a stretch of consecutive subnets of one length, as
+// long as it goes (two neighbouring runs always differ in length), so two plans of the same
+// subnets hold the same runs. The runs lie in address order in blocks of a fixed size, found
+// through a small top-level array of the blocks' first addresses, with the blocks' counts of
+// subnets summed in a Fenwick tree for the answers by index. SubnetOf, Find, IndexOf and
+// operator[] read two levels; Split and Join rewrite at most three runs of one or two blocks,
+// and Join also frees what it joins in time proportional to the runs it removes. Blocks freed
+// are kept for reuse, so that a plan working in place takes no fresh memory.
 //
 // The text form (ToText, FromText) holds the shape only, base included, in URL-safe
 // characters: a /16 with a few hundred hand-made splits takes well under 2 KB, and a base
 // split evenly, whatever its size, a few characters.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -34,9 +34,10 @@ namespace quorlin {
 
 class QUORLIN_API TSubnetPlan {
  public:
-  // The most runs a plan made from text may hold (FromText refuses more); a run is a region
-  // of equal subnets, a single subnet included. It bounds what a text can make the reader
-  // allocate to about 24 MB; a text of that many runs is some hundreds of KB long.
+  // The most runs of its shape a text may hold (FromText refuses more): the text writes the
+  // plan as a tree of halves whose leaves are each a network of equal subnets, and each leaf
+  // counts here. It bounds what a text can make the reader allocate to about 24 MB (the runs
+  // gathered, then their blocks); a text of that many leaves is some hundreds of KB long.
   static constexpr uint64_t kMaxRuns = 1'000'000;
 
   // The subnets in address order; values, not references. An iterator is valid until the
@@ -86,7 +87,7 @@ class QUORLIN_API TSubnetPlan {
 
   TIpNetwork GetBase() const noexcept { return FBase; }
   // The number of subnets: 1 for a new plan, 2^32 for a /0 split into /32s.
-  uint64_t size() const noexcept { return uint64_t{FRoot.CountLess1} + 1; }
+  uint64_t size() const noexcept { return FSize; }
   // Subnet Index in address order. REQUIRES: Index < size().
   TIpNetwork operator[](uint64_t Index) const noexcept;
   // The index of the subnet that holds Address, size() when it lies outside the base.
@@ -97,9 +98,10 @@ class QUORLIN_API TSubnetPlan {
   // The index of Subnet when it is one of the plan's subnets, size() otherwise.
   uint64_t IndexOf(TIpNetwork Subnet) const noexcept;
   // The longest prefix length among the subnets (the smallest subnet's).
-  uint32_t GetLongestLength() const noexcept { return FRoot.Longest; }
-  // The number of runs of equal subnets the plan holds: what its memory follows.
-  uint64_t GetRunCount() const noexcept { return FPool.size() / 2 - FFreePairs + 1; }
+  uint32_t GetLongestLength() const noexcept { return FLongest; }
+  // The number of runs the plan holds, a run being as many consecutive subnets of one length
+  // as follow each other: what its memory follows. A split inside a run makes three of it.
+  uint64_t GetRunCount() const noexcept { return FRunCount; }
 
   // Subnet becomes its two halves. Raises EIdException for a /32 and for a network that is
   // not one of the plan's subnets, EOutOfMemory when memory runs out; the plan is then
@@ -112,7 +114,7 @@ class QUORLIN_API TSubnetPlan {
   void Join(TIpNetwork Network);
   // Every subnet shorter than /Length becomes its subnets of that length; longer ones stay.
   // Raises EIdException for a Length shorter than the base's or above 32. Allocates nothing:
-  // it only ever merges runs.
+  // it only ever merges runs, and frees the blocks it empties for reuse.
   void SplitAll(uint32_t Length);
 
   const_iterator begin() const noexcept { return IteratorAt(0); }
@@ -133,92 +135,45 @@ class QUORLIN_API TSubnetPlan {
   friend QUORLIN_API bool operator==(const TSubnetPlan& A, const TSubnetPlan& B) noexcept;
 
  private:
-  // A network of the shape: a run of subnets of length Length (the network itself when
-  // Length is its own), or, when Length is kSplit, its two halves at FPool[Pair] and
-  // FPool[Pair + 1]. The first node of an unused pair links the free list with its Pair.
-  // Trivial, so that a new chunk of the pool is not written until its nodes are taken.
-  static constexpr uint8_t kSplit = 255;
-  struct TNode {
-    uint32_t Pair;
-    uint32_t CountLess1;  // the number of subnets less one: 2^32 fits
-    uint8_t Length;
-    uint8_t Longest;  // the longest subnet length inside
+  // A run: CountLess1 + 1 subnets of length Length from Address on.
+  struct TRun {
+    uint32_t Address;
+    uint32_t CountLess1;  // 2^32 fits
+    uint32_t Length;
   };
-  // The nodes of the halves, two by two, in chunks that never move: a node's address holds
-  // until the plan is destroyed or assigned, so a walk's path survives growth, and growing
-  // copies nothing. The first chunks double, from 64 nodes, so that a small plan stays
-  // small; the rest hold kChunkNodes each, small enough to come from the allocator's heap
-  // rather than each from a mapping of its own, whose pages cost several times more to fault
-  // in. A pair never straddles two chunks.
-  class TNodePool {
-   public:
-    static constexpr uint32_t kFirstChunkNodes = 64;
-    static constexpr uint32_t kChunkNodes = 4096;  // 48 KB: chunks 6 and on
-    static constexpr uint32_t kDoublingChunks = 6;
-    static_assert(kFirstChunkNodes << kDoublingChunks == kChunkNodes);
-
-    TNodePool() noexcept = default;
-    // Copies the nodes taken only. Raises std::bad_alloc.
-    TNodePool(const TNodePool& Other);
-    TNodePool& operator=(const TNodePool&) = delete;
-    // A pool moved from is empty.
-    TNodePool(TNodePool&& Other) noexcept;
-    TNodePool& operator=(TNodePool&& Other) noexcept;
-    ~TNodePool();
-
-    TNode& operator[](uint32_t Index) noexcept { return Locate(Index); }
-    const TNode& operator[](uint32_t Index) const noexcept { return Locate(Index); }
-    // The nodes taken so far, in use or on the plan's free list.
-    uint32_t size() const noexcept { return FSize; }
-    uint64_t capacity() const noexcept { return ChunkStart(FChunks.size()); }
-    // Makes capacity() at least Nodes, adding chunks. Raises std::bad_alloc; what it added
-    // stays.
-    void Reserve(uint64_t Nodes);
-    // The index of two fresh nodes. REQUIRES: size() + 2 <= capacity().
-    uint32_t TakeTwo() noexcept {
-      const uint32_t Index = FSize;
-      FSize += 2;
-      return Index;
-    }
-    // Forgets every node taken, keeping the chunks: taking starts again at node 0.
-    void Restart() noexcept { FSize = 0; }
-    // Frees every chunk.
-    void Clear() noexcept;
-
-    // The index of chunk C's first node.
-    static uint64_t ChunkStart(uint64_t C) noexcept {
-      if (C <= kDoublingChunks) return (uint64_t{kFirstChunkNodes} << C) - kFirstChunkNodes;
-      return ChunkStart(kDoublingChunks) + (C - kDoublingChunks) * kChunkNodes;
-    }
-
-   private:
-    TNode& Locate(uint32_t Index) const noexcept {
-      // Shifted by 64, the doubling chunk C spans [64 << C, 128 << C), and chunks 6 and on
-      // span kChunkNodes each from 64 << 6.
-      const uint64_t Shifted = uint64_t{Index} + kFirstChunkNodes;
-      if (Shifted >= kChunkNodes) {
-        return FChunks[(Shifted / kChunkNodes) + kDoublingChunks - 1][Shifted % kChunkNodes];
-      }
-      const auto C =
-          static_cast<uint32_t>(std::bit_width(Shifted) - std::bit_width(kFirstChunkNodes));
-      return FChunks[C][Shifted - (uint64_t{kFirstChunkNodes} << C)];
-    }
-
-    std::vector<std::unique_ptr<TNode[]>> FChunks;
-    uint32_t FSize = 0;
+  // A block of runs in address order, each field in an array of its own so that a search by
+  // address reads few cache lines. Trivial, so that a new block is not written until used.
+  static constexpr uint32_t kBlockRuns = 256;
+  struct TBlock {
+    uint32_t Address[kBlockRuns];
+    uint32_t CountLess1[kBlockRuns];
+    uint8_t Length[kBlockRuns];
+  };
+  // A block of the plan: its number of runs (at least one) and of subnets.
+  struct TTop {
+    uint32_t Fill;
+    uint64_t Count;
+    std::unique_ptr<TBlock> Block;
   };
 
-  // Makes the plan its base, one subnet. The base stays.
+  // Makes the plan its base, one subnet, and frees every block. The base stays.
   void Clear() noexcept;
 
-  friend struct TPlanShape;  // the operations on the tree (SubnetPlan.cpp)
-  friend struct TPlanText;   // the text form (SubnetPlanText.cpp)
+  friend struct TPlanRuns;    // the operations on the runs (SubnetPlanRuns.cpp) ...
+  friend struct TPlanBlocks;  // ... on their blocks ...
+  friend struct TPlanCounts;  // ... and on their counts
+  friend struct TPlanText;    // the text form (SubnetPlanText.cpp)
 
   TIpNetwork FBase;
-  TNode FRoot{};
-  TNodePool FPool;
-  uint32_t FFreePairs = 0;  // the pairs on the free list
-  uint32_t FFreeHead = 0;
+  TRun FOnly{};  // the plan's one run while it holds no block
+  uint64_t FSize = 1;
+  uint64_t FRunCount = 1;
+  uint32_t FLongest = 0;
+  uint64_t FRunsOfLength[33]{};  // the runs of each length, for FLongest
+  std::vector<TTop> FTop;        // the blocks in address order; empty for one run in FOnly
+  std::vector<uint32_t> FFirst;  // their first addresses, apart: the top-level search's keys
+  std::vector<uint64_t> FTree;   // Fenwick tree of FTop's counts, from 1: FTop.size() + 1
+  std::vector<std::unique_ptr<TBlock>> FSpare;  // blocks freed, for reuse
 };
 
 }  // namespace quorlin
