@@ -58,6 +58,13 @@ took "wine prefix"
 # once in a while a test process that has passed does not end. A case that fails is run once
 # more, and only a case that fails twice fails the stage; ctest lists every failed try in its
 # log. A case that hangs fails after the build's per-test limit under wine, 30 s.
+# The same failure to start can hit a test program while ctest asks it for its cases, which
+# ends the whole run; the lists it writes stay until the program changes, so they are made
+# first, with a second and a third try for a program whose start failed.
+for try in 1 2 3; do
+  ctest --test-dir "$build" -N >/dev/null 2>&1 && break
+  [ "$try" -lt 3 ] || ctest --test-dir "$build" -N >/dev/null
+done
 ctest --test-dir "$build" -j2 --output-on-failure --repeat until-pass:2
 took "ctest under wine"
 
