@@ -103,19 +103,7 @@ std::string MustSplitAbove(TReserveMode Mode) {
 }
 
 void AppendRow(std::string& Rows, TIpNetwork Subnet, TReserveMode Mode, TIpNetwork Base) {
-  const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Subnet);
-  const quorlin::TUsableRange Usable = Facts.Usable(Mode);
-  Rows += SubnetText(Subnet);
-  for (const uint32_t Address : {Facts.Network, Facts.Broadcast}) {
-    Rows += '\t';
-    Rows += quorlin::DottedQuad(Address);
-  }
-  for (const uint32_t Address : {Usable.First, Usable.Last}) {
-    Rows += '\t';
-    if (Usable.Count > 0) Rows += quorlin::DottedQuad(Address);
-  }
-  Rows += '\t';
-  Rows += std::to_string(Usable.Count);
+  quorlin_web::AppendSubnetColumns(Rows, Subnet, Mode, '\t');
   Rows += Subnet.Length < quorlin::SmallestSubnetLength(Mode) ? "\t1\t" : "\t0\t";
   if (Subnet.Length > Base.Length) {
     const uint32_t Length = Subnet.Length - 1;

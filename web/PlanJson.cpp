@@ -610,25 +610,30 @@ std::string WriteDesignJson(const TSubnetPlan& Plan, TReserveMode Mode,
   return Out;
 }
 
+void AppendSubnetColumns(std::string& Out, quorlin::TIpNetwork Subnet, quorlin::TReserveMode Mode,
+                         char Separator) {
+  const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Subnet);
+  const quorlin::TUsableRange Usable = Facts.Usable(Mode);
+  Out += SubnetText(Subnet);
+  for (const uint32_t Address : {Facts.Network, Facts.Broadcast}) {
+    Out += Separator;
+    Out += quorlin::DottedQuad(Address);
+  }
+  for (const uint32_t Address : {Usable.First, Usable.Last}) {
+    Out += Separator;
+    if (Usable.Count > 0) Out += quorlin::DottedQuad(Address);
+  }
+  Out += Separator;
+  Out += std::to_string(Usable.Count);
+}
+
 std::string WriteDesignCsv(const TSubnetPlan& Plan, TReserveMode Mode,
                            const std::vector<TSubnetNote>& Notes) {
   CheckExportSize(Plan);
   const TNoteIndex Index = IndexNotes(Notes);
   std::string Out = "Subnet,First address,Last address,First usable,Last usable,Hosts,Note\r\n";
   for (const TIpNetwork Subnet : Plan) {
-    const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Subnet);
-    const quorlin::TUsableRange Usable = Facts.Usable(Mode);
-    Out += SubnetText(Subnet);
-    for (const uint32_t Address : {Facts.Network, Facts.Broadcast}) {
-      Out += ',';
-      Out += quorlin::DottedQuad(Address);
-    }
-    for (const uint32_t Address : {Usable.First, Usable.Last}) {
-      Out += ',';
-      if (Usable.Count > 0) Out += quorlin::DottedQuad(Address);
-    }
-    Out += ',';
-    Out += std::to_string(Usable.Count);
+    AppendSubnetColumns(Out, Subnet, Mode, ',');
     Out += ',';
     if (const TSubnetNote* N = NoteOf(Index, Subnet)) AppendCsvField(Out, N->Note, true);
     Out += "\r\n";

@@ -45,6 +45,11 @@ std::string SubnetText(quorlin::TIpNetwork Subnet);
 // The subnet of a text as SubnetText writes it (no host bits, no spaces, no leading zeros),
 // or nothing.
 std::optional<quorlin::TIpNetwork> ParseSubnet(std::string_view Text);
+// Appends the columns of a subnet that a row and a CSV line share, each but the first after
+// Separator: the subnet, its first and last address, its first and last usable address under
+// Mode (empty when the mode allows none) and the count of those.
+void AppendSubnetColumns(std::string& Out, quorlin::TIpNetwork Subnet, quorlin::TReserveMode Mode,
+                         char Separator);
 // "Standard", "AWS", "Azure", "OCI".
 const char* ModeName(quorlin::TReserveMode Mode) noexcept;
 
