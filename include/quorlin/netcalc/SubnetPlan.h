@@ -145,9 +145,9 @@ class QUORLIN_API TSubnetPlan {
   // A block of runs in address order, each field in an array of its own so that a search by
   // address reads few cache lines: First holds the address of every kGroupRuns-th run, so
   // that a search reads one line of it and then one line of Address. A run's count is not
-  // kept: its subnets reach to the next run's address. Trivial, so that a new block is not
-  // written until used.
-  static constexpr uint32_t kBlockRuns = 256;
+  // kept: its subnets reach to the next run's address. 128 runs (672 bytes) keep a change's
+  // move of the runs after it short. Trivial, so that a new block is not written until used.
+  static constexpr uint32_t kBlockRuns = 128;
   static constexpr uint32_t kGroupRuns = 16;
   struct TBlock {
     uint32_t First[kBlockRuns / kGroupRuns];
