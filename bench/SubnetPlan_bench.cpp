@@ -133,8 +133,9 @@ void BM_Operations_Slash8InSlash30s(benchmark::State& State) {
 
 // The same operations on a plan whose spare blocks already hold their pages: the plan of the
 // last run joined back to its base and split into /30s again, its blocks kept for reuse.
-// What this leaves out of the figure above is the system handing the process fresh pages
-// (some 130 page faults a run for 0.5 MB), whose cost is the machine's, not the plan's.
+// What this leaves out of the figure above is the system handing the process fresh pages,
+// whose cost is the machine's, not the plan's (here the C library reuses the pages of the plan
+// freed before, so the two agree).
 void BM_Operations_Slash8InSlash30s_PoolHeld(benchmark::State& State) {
   const std::vector<TOperation>& List = Operations();
   TSubnetPlan Plan(TIpNetwork{kBase, 8});

@@ -94,6 +94,7 @@ TSubnetPlan& TSubnetPlan::operator=(TSubnetPlan&& Other) noexcept {
   FFirst = std::move(Other.FFirst);
   FTree = std::move(Other.FTree);
   FSpare = std::move(Other.FSpare);
+  FFinger.store(0, std::memory_order_relaxed);
   Other.Clear();
   return *this;
 }
@@ -111,6 +112,7 @@ void TSubnetPlan::Clear() noexcept {
   FFirst = std::vector<uint32_t>();
   FTree = std::vector<uint64_t>();
   FSpare = std::vector<std::unique_ptr<TBlock>>();
+  FFinger.store(0, std::memory_order_relaxed);
 }
 
 TIpNetwork TSubnetPlan::operator[](uint64_t Index) const noexcept {

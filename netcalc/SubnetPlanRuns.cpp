@@ -18,6 +18,7 @@ using TBlock = TPlanRuns::TBlock;
 using TTop = TPlanRuns::TTop;
 using TPos = TPlanRuns::TPos;
 constexpr uint32_t kBlockRuns = TPlanRuns::kBlockRuns;
+constexpr uint32_t kGroupRuns = TPlanRuns::kGroupRuns;
 // A block below a quarter full is merged with a neighbour when the two fit in three quarters:
 // so blocks stay about half full or more, and a merge is not undone by the next insertion.
 constexpr uint32_t kSmallFill = kBlockRuns / 4;
@@ -27,7 +28,6 @@ constexpr uint32_t kGrowth = 2;
 
 void SetRun(TBlock& Block, uint32_t Index, const TRun& Run) noexcept {
   Block.Address[Index] = Run.Address;
-  Block.CountLess1[Index] = Run.CountLess1;
   Block.Length[Index] = static_cast<uint8_t>(Run.Length);
 }
 
@@ -35,13 +35,22 @@ void SetRun(TBlock& Block, uint32_t Index, const TRun& Run) noexcept {
 void MoveRuns(TBlock& Dst, uint32_t To, const TBlock& Src, uint32_t From, uint32_t Count) noexcept {
   if (Count == 0) return;
   std::memmove(&Dst.Address[To], &Src.Address[From], Count * sizeof(Dst.Address[0]));
-  std::memmove(&Dst.CountLess1[To], &Src.CountLess1[From], Count * sizeof(Dst.CountLess1[0]));
   std::memmove(&Dst.Length[To], &Src.Length[From], Count * sizeof(Dst.Length[0]));
 }
 
-uint64_t SubnetsOf(const TBlock& Block, uint32_t Fill) noexcept {
-  uint64_t Count = Fill;
-  for (uint32_t I = 0; I < Fill; ++I) Count += Block.CountLess1[I];
+// Brings the group keys of the block's runs from From on up to date.
+void Regroup(TBlock& Block, uint32_t Fill, uint32_t From) noexcept {
+  for (uint32_t G = From / kGroupRuns; G * kGroupRuns < Fill; ++G) {
+    Block.First[G] = Block.Address[G * kGroupRuns];
+  }
+}
+
+// The subnets of the block's runs before Index.
+uint64_t SubnetsBefore(const TBlock& Block, uint32_t Index) noexcept {
+  uint64_t Count = 0;
+  for (uint32_t I = 0; I < Index; ++I) {
+    Count += (uint64_t{Block.Address[I + 1]} - Block.Address[I]) >> (32 - Block.Length[I]);
+  }
   return Count;
 }
 
@@ -52,18 +61,17 @@ void Grow(std::vector<T>& Vector, size_t Size) {
   if (Vector.capacity() < Size) Vector.reserve(std::max(Size, Vector.capacity() * 3 / 2));
 }
 
-// The last of Count elements, sorted by Key, whose key is at most Address, without a
-// branch to mispredict a step (the address searched for is as good as random).
-// REQUIRES: Count >= 1 and the first key at most Address.
-template <class T, class TKey>
-size_t LastAtOrBefore(const T* First, size_t Count, uint32_t Address, TKey Key) noexcept {
-  const T* At = First;
+// The place of the last of Count sorted keys that is at most Address, without a branch to
+// mispredict a step (the address searched for is as good as random).
+// REQUIRES: Count >= 1 and Keys[0] <= Address.
+size_t LastAtOrBefore(const uint32_t* Keys, size_t Count, uint32_t Address) noexcept {
+  const uint32_t* At = Keys;
   while (Count > 1) {
     const size_t Half = Count / 2;
-    At = Key(At[Half]) <= Address ? At + Half : At;
+    At = At[Half] <= Address ? At + Half : At;
     Count -= Half;
   }
-  return static_cast<size_t>(At - First);
+  return static_cast<size_t>(At - Keys);
 }
 
 }  // namespace
@@ -147,11 +155,14 @@ struct TPlanCounts {
 
 // The changes of the blocks themselves. REQUIRES of each: Reserve made room.
 struct TPlanBlocks {
-  // Block Block's first address and count brought up to date.
+  // Block Block's first address and count brought up to date. REQUIRES: the first address
+  // of the block after it is, as its last run reaches to it.
   static void Refresh(TSubnetPlan& Plan, size_t Block) noexcept {
     TTop& Top = Plan.FTop[Block];
+    Regroup(*Top.Block, Top.Fill, 0);
     Plan.FFirst[Block] = Top.Block->Address[0];
-    Top.Count = SubnetsOf(*Top.Block, Top.Fill);
+    const TRun Last = TPlanRuns::Get(Plan, {Block, Top.Fill - 1});
+    Top.Count = SubnetsBefore(*Top.Block, Top.Fill - 1) + TPlanRuns::CountOf(Last);
   }
 
   static std::unique_ptr<TBlock> Take(TSubnetPlan& Plan) noexcept {
@@ -185,11 +196,11 @@ struct TPlanBlocks {
     const uint32_t Moved = Lower.Fill - Half;
     MoveRuns(*Upper, 0, *Lower.Block, Half, Moved);
     Lower.Fill = Half;
-    Refresh(Plan, Block);
     const auto At = Plan.FTop.begin() + static_cast<std::ptrdiff_t>(Block) + 1;
     Plan.FTop.insert(At, TTop{Moved, 0, std::move(Upper)});
     Plan.FFirst.insert(Plan.FFirst.begin() + static_cast<std::ptrdiff_t>(Block) + 1, 0);
     Refresh(Plan, Block + 1);
+    Refresh(Plan, Block);
     return Half;
   }
 
@@ -198,6 +209,7 @@ struct TPlanBlocks {
     TTop& Lower = Plan.FTop[Block];
     const TTop& Upper = Plan.FTop[Block + 1];
     MoveRuns(*Lower.Block, Lower.Fill, *Upper.Block, 0, Upper.Fill);
+    Regroup(*Lower.Block, Lower.Fill + Upper.Fill, Lower.Fill);
     Lower.Fill += Upper.Fill;
     Lower.Count += Upper.Count;
     Remove(Plan, Block + 1, Block + 2);
@@ -249,11 +261,29 @@ TPos Next(const TSubnetPlan& Plan, TPos At) noexcept {
 
 TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
   if (Plan.FTop.empty()) return {0, 0};
-  const auto Key = [](uint32_t First) noexcept { return First; };
-  const size_t Block = LastAtOrBefore(Plan.FFirst.data(), Plan.FFirst.size(), Address, Key);
+  // Most searches are for the run found last or the one after it (a subnet looked up and
+  // then split, a network joined from its first run to its last): those two are tried first.
+  const uint64_t Finger = Plan.FFinger.load(std::memory_order_relaxed);
+  TPos At{static_cast<size_t>(Finger >> 32), static_cast<uint32_t>(Finger)};
+  if (At.Block < Plan.FTop.size() && At.Index < Plan.FTop[At.Block].Fill &&
+      Plan.FTop[At.Block].Block->Address[At.Index] <= Address) {
+    for (int Tries = 0; Tries < 2; ++Tries) {
+      const uint64_t End = NextAddress(Plan, At);
+      if (Address < End) return At;
+      if (End == EndOf(Plan.FBase)) break;
+      At = Next(Plan, At);
+    }
+  }
+  const size_t Block = LastAtOrBefore(Plan.FFirst.data(), Plan.FFirst.size(), Address);
   const TTop& In = Plan.FTop[Block];
-  const size_t Index = LastAtOrBefore(In.Block->Address, In.Fill, Address, Key);
-  return {Block, static_cast<uint32_t>(Index)};
+  const TBlock& Runs = *In.Block;
+  const size_t Groups = (In.Fill + kGroupRuns - 1) / kGroupRuns;
+  const size_t Group = LastAtOrBefore(Runs.First, Groups, Address) * kGroupRuns;
+  const size_t InGroup = std::min<size_t>(kGroupRuns, In.Fill - Group);
+  const auto Index =
+      static_cast<uint32_t>(Group + LastAtOrBefore(Runs.Address + Group, InGroup, Address));
+  Plan.FFinger.store(uint64_t{Block} << 32 | Index, std::memory_order_relaxed);
+  return {Block, Index};
 }
 
 uint64_t TPlanRuns::IndexOfAddress(const TSubnetPlan& Plan, TPos At, uint32_t Address) noexcept {
@@ -261,10 +291,8 @@ uint64_t TPlanRuns::IndexOfAddress(const TSubnetPlan& Plan, TPos At, uint32_t Ad
   // The offset is below 2^(32 - Length) subnets' worth: a 64-bit shift of it is defined.
   uint64_t Index = (uint64_t{Address} - Run.Address) >> (32 - Run.Length);
   if (Plan.FTop.empty()) return Index;
-  Index += TPlanCounts::Before(Plan, At.Block);
-  const TBlock& Block = *Plan.FTop[At.Block].Block;
-  for (uint32_t I = 0; I < At.Index; ++I) Index += uint64_t{Block.CountLess1[I]} + 1;
-  return Index;
+  return Index + TPlanCounts::Before(Plan, At.Block) +
+         SubnetsBefore(*Plan.FTop[At.Block].Block, At.Index);
 }
 
 std::pair<TIpNetwork, uint64_t> TPlanRuns::LocateIndex(const TSubnetPlan& Plan,
@@ -291,6 +319,7 @@ void TPlanRuns::Reserve(TSubnetPlan& Plan) {
       Plan.FTree.reserve(3);
       std::unique_ptr<TBlock> Block(new TBlock);
       SetRun(*Block, 0, Plan.FOnly);
+      Regroup(*Block, 1, 0);
       Plan.FTop.push_back(TTop{1, Plan.FSize, std::move(Block)});
       Plan.FFirst.push_back(Plan.FOnly.Address);
       TPlanCounts::Rebuild(Plan);
@@ -357,6 +386,7 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
   if (Restructured) {
     TPlanBlocks::Refresh(Plan, From.Block);
   } else {
+    Regroup(*Head.Block, Head.Fill, From.Index);
     Head.Count += Delta;
     Plan.FFirst[From.Block] = Head.Block->Address[0];
   }
@@ -404,7 +434,7 @@ void TPlanRuns::SplitAll(TSubnetPlan& Plan, uint32_t Length) noexcept {
   }
   Put(Pending);
   TPlanBlocks::Remove(Plan, Write.Block + 1, Plan.FTop.size());
-  for (size_t B = 0; B <= Write.Block; ++B) {
+  for (size_t B = Write.Block + 1; B-- > 0;) {  // from the last, for the ends of the runs
     Plan.FTop[B].Fill = B < Write.Block ? kBlockRuns : Write.Index;
     TPlanBlocks::Refresh(Plan, B);
   }
@@ -433,7 +463,9 @@ void TPlanRuns::Assign(TSubnetPlan& Plan, const std::vector<TRun>& Runs) {
         const auto Fill = static_cast<uint32_t>(std::min<size_t>(kMergedFill, Runs.size() - At));
         std::unique_ptr<TBlock> Block(new TBlock);
         for (uint32_t I = 0; I < Fill; ++I) SetRun(*Block, I, Runs[At + I]);
-        const uint64_t Subnets = SubnetsOf(*Block, Fill);
+        Regroup(*Block, Fill, 0);
+        uint64_t Subnets = 0;
+        for (uint32_t I = 0; I < Fill; ++I) Subnets += CountOf(Runs[At + I]);
         Top.push_back(TTop{Fill, Subnets, std::move(Block)});
         Firsts.push_back(Runs[At].Address);
       }

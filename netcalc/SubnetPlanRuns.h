@@ -4,9 +4,10 @@
 // the library.
 //
 // The blocks keep these invariants: every block holds at least one run and at most
-// kBlockRuns; FTop[B].First is block B's first address, FTop[B].Count its subnets, FTree
-// their Fenwick tree; no two neighbouring runs, across blocks too, have one length. A plan
-// of one run holds no block (FOnly), until its first change.
+// kBlockRuns; FFirst[B] is block B's first address, and so the end of block B - 1's last
+// run; FTop[B].Count its subnets, FTree their Fenwick tree; no two neighbouring runs, across
+// blocks too, have one length. A plan of one run holds no block (FOnly), until its first
+// change.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct TPlanRuns {
   using TBlock = TSubnetPlan::TBlock;
   using TTop = TSubnetPlan::TTop;
   static constexpr uint32_t kBlockRuns = TSubnetPlan::kBlockRuns;
+  static constexpr uint32_t kGroupRuns = TSubnetPlan::kGroupRuns;
 
   // The place of a run: its block and its place in the block.
   struct TPos {
@@ -56,10 +58,21 @@ struct TPlanRuns {
   static uint32_t FillOf(const TSubnetPlan& Plan, size_t Block) noexcept {
     return Plan.FTop.empty() ? 1 : Plan.FTop[Block].Fill;
   }
+  // The address after the run At (2^32 after the last).
+  static uint64_t NextAddress(const TSubnetPlan& Plan, TPos At) noexcept {
+    const TTop& Top = Plan.FTop[At.Block];
+    if (At.Index + 1 < Top.Fill) return Top.Block->Address[At.Index + 1];
+    if (At.Block + 1 < Plan.FTop.size()) return Plan.FFirst[At.Block + 1];
+    return EndOf(Plan.FBase);
+  }
   static TRun Get(const TSubnetPlan& Plan, TPos At) noexcept {
     if (Plan.FTop.empty()) return Plan.FOnly;
     const TBlock& B = *Plan.FTop[At.Block].Block;
-    return {B.Address[At.Index], B.CountLess1[At.Index], B.Length[At.Index]};
+    const uint32_t Address = B.Address[At.Index];
+    const uint32_t Length = B.Length[At.Index];
+    // Below 2^(32 - Length) subnets' worth, so the count fits 32 bits.
+    const uint64_t Count = (NextAddress(Plan, At) - Address) >> (32 - Length);
+    return {Address, static_cast<uint32_t>(Count - 1), Length};
   }
 
   // The run that holds Address. REQUIRES: Address lies inside the base.

@@ -391,6 +391,44 @@ TEST(SubnetPlanTest, JoinsAcrossBlockBoundariesMatchTheModel) {
 // Splits of every other /24 at the start of a /8 in /24s, each inside one long run, grow the
 // blocks there until they split, again and again; joining them back, in another order,
 // empties blocks until they merge, and leaves the plan one run again.
+// A search starts at the place the last one found, which a change may have moved, emptied or
+// taken away: the lookups at and around a subnet just looked up and then changed, and one
+// after the plan shrank to a single block, still agree with the model.
+TEST(SubnetPlanTest, LookupsRightAfterAChangeMatchTheModel) {
+  std::mt19937 Random(2);
+  const TIpNetwork Base = Net("10.0.0.0", 12);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  Plan.SplitAll(22);
+  Model.SplitAll(22);
+  const auto Expect = [&](uint32_t Address) {
+    if (!Inside(Base, {Address, 32})) return;
+    ASSERT_EQ(Plan.SubnetOf(Address), Model.Subnets()[Model.Find(Address)]) << Address;
+    ASSERT_EQ(Plan.Find(Address), Model.Find(Address)) << Address;
+  };
+  for (int Step = 0; Step < 3000; ++Step) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    ASSERT_EQ(Plan.SubnetOf(S.Address + 1), S);
+    const TIpNetwork Up{S.Address & MaskOf(S.Length - 1), S.Length - 1};
+    if (Step % 3 == 2 && Model.Join(Up)) {
+      Plan.Join(Up);
+    } else if (Model.Split(S)) {
+      Plan.Split(S);
+    }
+    const uint32_t Last = S.Address + ((uint32_t{1} << (32 - S.Length)) - 1);
+    for (const uint32_t Address : {S.Address - 1, S.Address, Last, Last + 1}) Expect(Address);
+  }
+  EXPECT_GT(Plan.GetRunCount(), 500u);  // a few blocks
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  // The last place found lies in the last block, which the join takes away.
+  Expect(Base.Address + (1u << 20) - 1);
+  Plan.Join(Net("10.8.0.0", 13));
+  ASSERT_TRUE(Model.Join(Net("10.8.0.0", 13)));
+  for (const uint32_t Address : {0x0AFFFFFFu, 0x0A080000u, 0x0A07FFFFu, 0x0A000000u}) {
+    Expect(Address);
+  }
+}
+
 TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
   std::mt19937 Random(7);
   const TIpNetwork Base = Net("10.0.0.0", 8);

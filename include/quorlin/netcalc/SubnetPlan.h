@@ -19,6 +19,7 @@
 // split evenly, whatever its size, a few characters.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -142,11 +143,15 @@ class QUORLIN_API TSubnetPlan {
     uint32_t Length;
   };
   // A block of runs in address order, each field in an array of its own so that a search by
-  // address reads few cache lines. Trivial, so that a new block is not written until used.
-  static constexpr uint32_t kBlockRuns = 256;
+  // address reads few cache lines: First holds the address of every kGroupRuns-th run, so
+  // that a search reads one line of it and then one line of Address. A run's count is not
+  // kept: its subnets reach to the next run's address. 128 runs (672 bytes) keep a change's
+  // move of the runs after it short. Trivial, so that a new block is not written until used.
+  static constexpr uint32_t kBlockRuns = 128;
+  static constexpr uint32_t kGroupRuns = 16;
   struct TBlock {
+    uint32_t First[kBlockRuns / kGroupRuns];
     uint32_t Address[kBlockRuns];
-    uint32_t CountLess1[kBlockRuns];
     uint8_t Length[kBlockRuns];
   };
   // A block of the plan: its number of runs (at least one) and of subnets.
@@ -174,6 +179,9 @@ class QUORLIN_API TSubnetPlan {
   std::vector<uint32_t> FFirst;  // their first addresses, apart: the top-level search's keys
   std::vector<uint64_t> FTree;   // Fenwick tree of FTop's counts, from 1: FTop.size() + 1
   std::vector<std::unique_ptr<TBlock>> FSpare;  // blocks freed, for reuse
+  // The place of the run found last, block << 32 | index: a hint for the next search, checked
+  // before use, and atomic so that readers of one plan may share it.
+  mutable std::atomic<uint64_t> FFinger{0};
 };
 
 }  // namespace quorlin
