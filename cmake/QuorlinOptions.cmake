@@ -101,8 +101,9 @@ function(quorlin_program_settings Target)
   endif()
 endfunction()
 
-# quorlin_test_program(<target>): the settings of a GoogleTest program, whose cases are each
-# registered with ctest, so that ctest -j runs them in parallel and reports them one by one.
+# quorlin_test_program(<target>): the settings of a GoogleTest program, whose suites are each
+# registered with ctest (cmake/QuorlinTestSuites.cmake), so that ctest -j runs them in parallel
+# and reports them one by one.
 # Test code needs no optimisation of its own (the libraries under test keep theirs), and its
 # large tables of cases compile faster without it: -O0 in every build, as in a debug build,
 # where -O1 took a quarter longer; glibc's checked functions, which need -O, are left out of the
@@ -124,15 +125,25 @@ function(quorlin_test_program Target)
     set_property(GLOBAL PROPERTY QUORLIN_TEST_PCH_TARGET ${Target})
   endif()
   # Under an emulator such as wine a test process now and then does not end after it has
-  # passed: it fails within seconds instead of minutes, and the retry of a failed case
+  # passed: it fails within two minutes instead of five, and the retry of a failed suite
   # (tools/windows-tests.sh) runs it again.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(Timeout 30)
+    set(Timeout 120)
   else()
     set(Timeout 300)
   endif()
-  gtest_discover_tests(${Target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${Timeout})
+  # The suites are read from the program when ctest runs, as it is built only then.
+  string(REGEX REPLACE "^quorlin_(.*)_tests$" "\\1" Prefix ${Target})
+  set(Include ${CMAKE_CURRENT_BINARY_DIR}/${Target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${Include} CONTENT
+    "set(PROGRAM [==[$<TARGET_FILE:${Target}>]==])
+set(EMULATOR [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])
+set(PREFIX [==[${Prefix}]==])
+set(TIMEOUT ${Timeout})
+set(LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${Target}_suites.cmake]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/QuorlinTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${Include})
 endfunction()
 
 # quorlin_out_of_memory_test_program(<target> <source> <library>): a GoogleTest program of

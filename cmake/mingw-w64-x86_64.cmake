@@ -23,7 +23,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program is self-contained: no libgcc, libstdc++ or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest and gtest_discover_tests run the Windows programs through wine.
+# ctest runs the Windows programs through wine, and reads their suites through it.
 find_program(QUORLIN_WINE wine)
 if(QUORLIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORLIN_WINE})

@@ -97,9 +97,11 @@ void ExpectSame(const TSubnetPlan& Plan, const TModel& Model, std::mt19937& Rand
   ASSERT_EQ(Plan.size(), Subnets.size());
   size_t I = 0;
   uint32_t Longest = 0;
+  // A plain compare of each subnet: an assertion for each is most of a sanitized run's time.
   for (TIpNetwork S : Plan) {
-    ASSERT_LT(I, Subnets.size());
-    ASSERT_EQ(S, Subnets[I]) << "subnet " << I;
+    if (I >= Subnets.size()) FAIL() << "subnet " << I << ", " << Text(S) << ", past the end";
+    if (!(S == Subnets[I]))
+      FAIL() << "subnet " << I << " is " << Text(S) << ", not " << Text(Subnets[I]);
     Longest = std::max(Longest, S.Length);
     ++I;
   }

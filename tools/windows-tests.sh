@@ -53,14 +53,14 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot -i >/dev/null 2>&1 || { echo "FAILED: wineboot could not make the prefix"; exit 1; }
 took "wine prefix"
-# wine now and then fails to start one of the 800 test processes: it ends at once with no
-# output, or CreateProcessW fails with error 1359 (here about two starts in a thousand), and
-# once in a while a test process that has passed does not end. A case that fails is run once
-# more, and only a case that fails twice fails the stage; ctest lists every failed try in its
-# log. A case that hangs fails after the build's per-test limit under wine, 30 s.
-# The same failure to start can hit a test program while ctest asks it for its cases, which
-# ends the whole run; the lists it writes stay until the program changes, so they are made
-# first, with a second and a third try for a program whose start failed.
+# wine now and then fails to start one of the test processes (one for each of the 120 suites):
+# it ends at once with no output, or CreateProcessW fails with error 1359 (about two starts in
+# a thousand), and once in a while a test process that has passed does not end. A suite that
+# fails is run once more, and only a suite that fails twice fails the stage; ctest lists every
+# failed try in its log. A suite that hangs fails after the build's per-test limit under wine,
+# 120 s. The same failure to start can hit a test program while ctest asks it for its suites,
+# which ends the whole run; the lists it writes stay until the program changes, so they are
+# made first, with a second and a third try for a program whose start failed.
 for try in 1 2 3; do
   ctest --test-dir "$build" -N >/dev/null 2>&1 && break
   [ "$try" -lt 3 ] || ctest --test-dir "$build" -N >/dev/null
