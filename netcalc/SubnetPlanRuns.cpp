@@ -40,7 +40,7 @@ void MoveRuns(TBlock& Dst, uint32_t To, const TBlock& Src, uint32_t From, uint32
 
 // Brings the group keys of the block's runs from From on up to date.
 void Regroup(TBlock& Block, uint32_t Fill, uint32_t From) noexcept {
-  for (uint32_t G = From / kGroupRuns; G * kGroupRuns < Fill; ++G) {
+  for (size_t G = From / kGroupRuns; G * kGroupRuns < Fill; ++G) {
     Block.First[G] = Block.Address[G * kGroupRuns];
   }
 }
