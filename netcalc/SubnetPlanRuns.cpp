@@ -155,8 +155,8 @@ struct TPlanCounts {
 
 // The changes of the blocks themselves. REQUIRES of each: Reserve made room.
 struct TPlanBlocks {
-  // Block Block's first address and count brought up to date. REQUIRES: the first address
-  // of the block after it is, as its last run reaches to it.
+  // Block Block's group keys, first address and count brought up to date.
+  // REQUIRES: FFirst[Block + 1] is up to date (the block's last run ends there).
   static void Refresh(TSubnetPlan& Plan, size_t Block) noexcept {
     TTop& Top = Plan.FTop[Block];
     Regroup(*Top.Block, Top.Fill, 0);
@@ -269,7 +269,11 @@ TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
       Plan.FTop[At.Block].Block->Address[At.Index] <= Address) {
     for (int Tries = 0; Tries < 2; ++Tries) {
       const uint64_t End = NextAddress(Plan, At);
-      if (Address < End) return At;
+      if (Address < End) {
+        if (Tries > 0)
+          Plan.FFinger.store(uint64_t{At.Block} << 32 | At.Index, std::memory_order_relaxed);
+        return At;
+      }
       if (End == EndOf(Plan.FBase)) break;
       At = Next(Plan, At);
     }
@@ -282,7 +286,9 @@ TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
   const size_t InGroup = std::min<size_t>(kGroupRuns, In.Fill - Group);
   const auto Index =
       static_cast<uint32_t>(Group + LastAtOrBefore(Runs.Address + Group, InGroup, Address));
-  Plan.FFinger.store(uint64_t{Block} << 32 | Index, std::memory_order_relaxed);
+  // Written only when it moves, so that readers sharing a plan seldom write its line.
+  const uint64_t Found = uint64_t{Block} << 32 | Index;
+  if (Found != Finger) Plan.FFinger.store(Found, std::memory_order_relaxed);
   return {Block, Index};
 }
 

@@ -5,7 +5,8 @@
 //
 // The blocks keep these invariants: every block holds at least one run and at most
 // kBlockRuns; FFirst[B] is block B's first address, and so the end of block B - 1's last
-// run; FTop[B].Count its subnets, FTree their Fenwick tree; no two neighbouring runs, across
+// run; a block's First[G] is its Address[G * kGroupRuns] for every group below its fill;
+// FTop[B].Count is its subnets, FTree their Fenwick tree; no two neighbouring runs, across
 // blocks too, have one length. A plan of one run holds no block (FOnly), until its first
 // change.
 #pragma once
@@ -58,7 +59,7 @@ struct TPlanRuns {
   static uint32_t FillOf(const TSubnetPlan& Plan, size_t Block) noexcept {
     return Plan.FTop.empty() ? 1 : Plan.FTop[Block].Fill;
   }
-  // The address after the run At (2^32 after the last).
+  // The address after the run At: the next run's, or the base's end (2^32 at most).
   static uint64_t NextAddress(const TSubnetPlan& Plan, TPos At) noexcept {
     const TTop& Top = Plan.FTop[At.Block];
     if (At.Index + 1 < Top.Fill) return Top.Block->Address[At.Index + 1];
@@ -70,7 +71,7 @@ struct TPlanRuns {
     const TBlock& B = *Plan.FTop[At.Block].Block;
     const uint32_t Address = B.Address[At.Index];
     const uint32_t Length = B.Length[At.Index];
-    // Below 2^(32 - Length) subnets' worth, so the count fits 32 bits.
+    // A run spans at most 2^32 addresses, so at most 2^32 subnets: CountLess1 fits 32 bits.
     const uint64_t Count = (NextAddress(Plan, At) - Address) >> (32 - Length);
     return {Address, static_cast<uint32_t>(Count - 1), Length};
   }

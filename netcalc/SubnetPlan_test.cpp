@@ -346,7 +346,6 @@ TEST(SubnetPlanTest, APlanAcrossManyBlocksMatchesTheModel) {
   EXPECT_TRUE(TSubnetPlan(Plan) == Plan);
 }
 
-// Each refusal's message, and that it leaves the plan as it was.
 // Runs alternating between two lengths, so that every run is a block entry of its own; then
 // joins reaching over whole blocks, cutting runs at both ends, emptying blocks and leaving
 // small ones to be merged; then the splits that refill them. Checked against the model after
@@ -390,9 +389,6 @@ TEST(SubnetPlanTest, JoinsAcrossBlockBoundariesMatchTheModel) {
   EXPECT_TRUE(Plan == TSubnetPlan(Base));
 }
 
-// Splits of every other /24 at the start of a /8 in /24s, each inside one long run, grow the
-// blocks there until they split, again and again; joining them back, in another order,
-// empties blocks until they merge, and leaves the plan one run again.
 // A search starts at the place the last one found, which a change may have moved, emptied or
 // taken away: the lookups at and around a subnet just looked up and then changed, and one
 // after the plan shrank to a single block, still agree with the model.
@@ -431,6 +427,34 @@ TEST(SubnetPlanTest, LookupsRightAfterAChangeMatchTheModel) {
   }
 }
 
+// A copy and a plan read from its text are built whole, block by block, not by changes:
+// their lookups by address, not only their walks, agree with the model.
+TEST(SubnetPlanTest, PlansBuiltWholeAnswerLookups) {
+  std::mt19937 Random(12);
+  const TIpNetwork Base = Net("10.0.0.0", 12);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  Plan.SplitAll(22);
+  Model.SplitAll(22);
+  for (int Step = 0; Step < 1500; ++Step) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    if (Model.Split(S)) Plan.Split(S);
+  }
+  ASSERT_GT(Plan.GetRunCount(), 500u);  // a few blocks
+  const TSubnetPlan Copy(Plan);
+  const TSubnetPlan Read = TSubnetPlan::FromText(Plan.ToText());
+  for (const TSubnetPlan* Built : {&Copy, &Read}) {
+    for (int K = 0; K < 300; ++K) {
+      const uint32_t Address = Base.Address | (static_cast<uint32_t>(Random()) & 0xFFFFFu);
+      ASSERT_EQ(Built->SubnetOf(Address), Model.Subnets()[Model.Find(Address)]) << Address;
+      ASSERT_EQ(Built->Find(Address), Model.Find(Address)) << Address;
+    }
+  }
+}
+
+// Splits of every other /24 at the start of a /8 in /24s, each inside one long run, grow the
+// blocks there until they split, again and again; joining them back, in another order,
+// empties blocks until they merge, and leaves the plan one run again.
 TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
   std::mt19937 Random(7);
   const TIpNetwork Base = Net("10.0.0.0", 8);
@@ -464,6 +488,7 @@ TEST(SubnetPlanTest, BlocksSplitAndMergeAtOnePlace) {
   EXPECT_EQ(Plan.size(), uint64_t{1} << 16);
 }
 
+// Each refusal's message, and that it leaves the plan as it was.
 TEST(SubnetPlanTest, RefusalsSayWhy) {
   struct TCase {
     const char* What;

@@ -9,10 +9,12 @@
 // long as it goes (two neighbouring runs always differ in length), so two plans of the same
 // subnets hold the same runs. The runs lie in address order in blocks of a fixed size, found
 // through a small top-level array of the blocks' first addresses, with the blocks' counts of
-// subnets summed in a Fenwick tree for the answers by index. SubnetOf, Find, IndexOf and
-// operator[] read two levels; Split and Join rewrite at most three runs of one or two blocks,
-// and Join also frees what it joins in time proportional to the runs it removes. Blocks freed
-// are kept for reuse, so that a plan working in place takes no fresh memory.
+// subnets summed in a Fenwick tree for the answers by index. SubnetOf, Find and IndexOf try
+// the run found last and then search the top level, a block's group keys and one group;
+// operator[] walks the tree and one block. Split and Join rewrite at most three runs of one
+// or two blocks, and Join also frees what it joins in time proportional to the runs it
+// removes. Blocks freed are kept for reuse, so that a plan working in place takes no fresh
+// memory.
 //
 // The text form (ToText, FromText) holds the shape only, base included, in URL-safe
 // characters: a /16 with a few hundred hand-made splits takes well under 2 KB, and a base
@@ -144,7 +146,7 @@ class QUORLIN_API TSubnetPlan {
   };
   // A block of runs in address order, each field in an array of its own so that a search by
   // address reads few cache lines: First holds the address of every kGroupRuns-th run, so
-  // that a search reads one line of it and then one line of Address. A run's count is not
+  // that a search reads First and then the 64 bytes of one group of Address. A run's count is not
   // kept: its subnets reach to the next run's address. 128 runs (672 bytes) keep a change's
   // move of the runs after it short. Trivial, so that a new block is not written until used.
   static constexpr uint32_t kBlockRuns = 128;
