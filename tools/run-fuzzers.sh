@@ -10,10 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${2:-build-fuzz}
+jobs=${QUORLIN_JOBS:-2}  # build jobs; .ci/run passes its own
 
 CXX=clang++ cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF -DQUORLIN_WERROR=ON >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j"$jobs"
 [ "$seconds" -gt 0 ] || exit 0
 
 work=$(mktemp -d)

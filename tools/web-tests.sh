@@ -18,6 +18,7 @@ for arg in "$@"; do
   esac
 done
 build=$(realpath -m "${build:-$root/build-web}")
+jobs=${QUORLIN_JOBS:-2}  # build jobs; .ci/run passes its own
 
 "$root/tools/install-deps.sh" build web
 
@@ -26,14 +27,14 @@ build=$(realpath -m "${build:-$root/build-web}")
 if [ -z "${QUORLIN_BINARY:-}" ]; then
   cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF \
     -DQUORLIN_INSTALL=OFF
-  cmake --build "$build/native" -j2 --target quorlin
+  cmake --build "$build/native" -j"$jobs" --target quorlin
   export QUORLIN_BINARY=$build/native/quorlin
 fi
 
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF \
   -DQUORLIN_INSTALL=OFF
 # Everything an Emscripten build makes (the page, and the program for node), and the ZIP.
-cmake --build "$build" -j2 --target all quorlin_web_package
+cmake --build "$build" -j"$jobs" --target all quorlin_web_package
 
 ctest --test-dir "$build" -L web --output-on-failure
 echo "web-tests.sh: the page is $build/web/index.html, zipped in" \
@@ -41,6 +42,6 @@ echo "web-tests.sh: the page is $build/web/index.html, zipped in" \
 
 if [ $bench -eq 1 ]; then
   # The benchmark's build of the page, with its entry points, in $build/web/bench/.
-  cmake --build "$build" -j2 --target quorlin_web_bench
+  cmake --build "$build" -j"$jobs" --target quorlin_web_bench
   QUORLIN_WEB_DIR=$build/web node "$root/web/bench/run.mjs"
 fi

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
 [[ $build == /* ]] || build=$PWD/$build  # the wine prefix below lies inside it, wherever it is
+jobs=${QUORLIN_JOBS:-2}  # build jobs; .ci/run passes its own
 start=$SECONDS
 phase=$SECONDS
 # took <what>: how long the phase that ends here took.
@@ -23,7 +24,7 @@ echo "== Windows: cross-build with mingw-w64"
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON
-cmake --build "$build" -j2
+cmake --build "$build" -j"$jobs"
 took "cross-build"
 
 echo "== Windows: clang-tidy of the Windows-only sources"
@@ -35,7 +36,7 @@ database=$build/tidy-database
 rm -rf "$database"
 mkdir -p "$database"
 mapfile -t units < <(tools/tidy-database.py "$build" "$database" '*Windows*.cpp')
-printf '%s\0' "${units[@]}" | xargs -0 -P 2 -n 1 clang-tidy-14 -p "$database" \
+printf '%s\0' "${units[@]}" | xargs -0 -P "$jobs" -n 1 clang-tidy-14 -p "$database" \
   --config-file=.clang-tidy --quiet \
   --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gxx" \
   --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem/usr/share/mingw-w64/include \
