@@ -264,16 +264,19 @@ TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
   // Most searches are for the run found last or the one after it (a subnet looked up and
   // then split, a network joined from its first run to its last): those two are tried first.
   const uint64_t Finger = Plan.FFinger.load(std::memory_order_relaxed);
+  // The place found becomes the hint, written only when it moves, so that readers sharing a
+  // plan seldom write its cache line.
+  const auto Keep = [&Plan, Finger](TPos Found) noexcept {
+    const uint64_t Packed = uint64_t{Found.Block} << 32 | Found.Index;
+    if (Packed != Finger) Plan.FFinger.store(Packed, std::memory_order_relaxed);
+    return Found;
+  };
   TPos At{static_cast<size_t>(Finger >> 32), static_cast<uint32_t>(Finger)};
   if (At.Block < Plan.FTop.size() && At.Index < Plan.FTop[At.Block].Fill &&
       Plan.FTop[At.Block].Block->Address[At.Index] <= Address) {
     for (int Tries = 0; Tries < 2; ++Tries) {
       const uint64_t End = NextAddress(Plan, At);
-      if (Address < End) {
-        if (Tries > 0)
-          Plan.FFinger.store(uint64_t{At.Block} << 32 | At.Index, std::memory_order_relaxed);
-        return At;
-      }
+      if (Address < End) return Keep(At);
       if (End == EndOf(Plan.FBase)) break;
       At = Next(Plan, At);
     }
@@ -286,10 +289,7 @@ TPos TPlanRuns::Locate(const TSubnetPlan& Plan, uint32_t Address) noexcept {
   const size_t InGroup = std::min<size_t>(kGroupRuns, In.Fill - Group);
   const auto Index =
       static_cast<uint32_t>(Group + LastAtOrBefore(Runs.Address + Group, InGroup, Address));
-  // Written only when it moves, so that readers sharing a plan seldom write its line.
-  const uint64_t Found = uint64_t{Block} << 32 | Index;
-  if (Found != Finger) Plan.FFinger.store(Found, std::memory_order_relaxed);
-  return {Block, Index};
+  return Keep({Block, Index});
 }
 
 uint64_t TPlanRuns::IndexOfAddress(const TSubnetPlan& Plan, TPos At, uint32_t Address) noexcept {

@@ -13,8 +13,8 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  fileUrl, launch, nativeOutput, openPage, servePage, shotDir, shownReport, twoFrames, watchedPage,
-  webDir,
+  closeSession, fileUrl, nativeOutput, openPage, openSession, shotDir, shownReport, twoFrames,
+  watchedPage, webDir,
 } from './support.mjs';
 
 // Every layout (each prefix length, masks, an address alone, /31 and /32, binary) and every
@@ -42,17 +42,11 @@ const problems = [];
 
 before(async () => {
   mkdirSync(shotDir, { recursive: true });
-  browser = await launch();
-  server = await servePage();
-  context = await browser.newContext({ viewport: { width: 900, height: 900 } });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'],
-    { origin: new URL(server.url).origin });
+  ({ browser, server, context } = await openSession({ width: 900, height: 900 }));
 });
 
 after(async () => {
-  await context?.close();
-  await browser?.close();
-  await server?.close();
+  await closeSession({ browser, server, context });
   assert.deepEqual(problems, [], 'the page raised errors or made outside requests');
 });
 

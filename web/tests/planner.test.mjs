@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  launch, nativeOutput, openPage, servePage, shotDir, shownReport, twoFrames, watchedPage,
+  closeSession, nativeOutput, openPage, openSession, shotDir, shownReport, twoFrames, watchedPage,
 } from './support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -22,20 +22,20 @@ let browser, server, context;
 const problems = [];
 
 before(async () => {
-  browser = await launch();
-  server = await servePage();
-  context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'],
-    { origin: new URL(server.url).origin });
+  ({ browser, server, context } = await openSession({ width: 1280, height: 1000 }));
 });
 
 after(async () => {
-  await context?.close();
-  await browser?.close();
-  await server?.close();
+  await closeSession({ browser, server, context });
   assert.deepEqual(problems.filter((p) => !/^request outside the page: blob:http:\/\/127\.0\.0\.1/
     .test(p)), [], 'the page raised errors or made outside requests');
 });
+
+// Splits every subnet of the plan shown to Length (the field's text) with the button.
+async function splitAll(page, length) {
+  await page.getByLabel('Split every subnet to').fill(length);
+  await button(page, 'Split all').click();
+}
 
 async function planFor(hash, ctx = context) {
   const page = await watchedPage(ctx, problems);
@@ -95,8 +95,7 @@ describe('splits and joins', () => {
 
   test('Split all: a /8 into 65,536 /24s, drawn only near sight', async () => {
     const page = await planFor('a=10.0.0.0%2F8');
-    await page.getByLabel('Split every subnet to').fill('/24');
-    await button(page, 'Split all').click();
+    await splitAll(page, '/24');
     assert.equal(await rowCount(page), '65537');
     const shown = await subnetsShown(page);
     assert.equal(shown[0], '10.0.0.0/24');
@@ -104,8 +103,7 @@ describe('splits and joins', () => {
     // Refusals name the reach and leave the plan.
     for (const [typed, said] of [['/7', /from \/8 to \/32/], ['x', /such as \/24/],
       ['33', /out of reach/]]) {
-      await page.getByLabel('Split every subnet to').fill(typed);
-      await button(page, 'Split all').click();
+      await splitAll(page, typed);
       assert.match(await alertText(page), said, typed);
       assert.equal(await rowCount(page), '65537');
     }
@@ -133,8 +131,7 @@ describe('splits and joins', () => {
 describe('find', () => {
   test('Enter moves the focus to the row of the subnet that holds the address', async () => {
     const page = await planFor('a=172.16.0.0%2F12');
-    await page.getByLabel('Split every subnet to').fill('20');
-    await button(page, 'Split all').click();
+    await splitAll(page, '20');
     const find = page.getByLabel('Find address');
     await find.fill('172.31.200.7');
     await find.press('Enter');
@@ -189,8 +186,7 @@ describe('notes and colours', () => {
   test('Split all copies a note to every part', async () => {
     const page = await planFor('a=10.0.0.0%2F22');
     await page.getByLabel('Note 10.0.0.0/22').fill('dmz');
-    await page.getByLabel('Split every subnet to').fill('24');
-    await button(page, 'Split all').click();
+    await splitAll(page, '24');
     assert.deepEqual((await shownRows(page)).map((r) => r[4]), ['dmz', 'dmz', 'dmz', 'dmz']);
     await page.close();
   });
@@ -200,8 +196,7 @@ describe('the link and history', () => {
   test('opens the same design in a fresh tab; a /8 in /24s links in under 2,000 characters',
     async () => {
       const page = await planFor('a=10.0.0.0%2F8');
-      await page.getByLabel('Split every subnet to').fill('24');
-      await button(page, 'Split all').click();
+      await splitAll(page, '24');
       await page.getByLabel('Reserved addresses').selectOption({ label: 'Azure' });
       await page.getByLabel('Note 10.0.1.0/24').fill('web & <db>, "ü"');
       await page.getByLabel('Colour 10.0.2.0/24').selectOption({ label: 'Cyan' });
@@ -366,8 +361,7 @@ describe('JSON and CSV', () => {
 describe('reserve modes', () => {
   test('each mode\'s usable ranges, and a mode the plan goes below refused', async () => {
     const page = await planFor('a=10.0.0.0%2F24');
-    await page.getByLabel('Split every subnet to').fill('28');
-    await button(page, 'Split all').click();
+    await splitAll(page, '28');
     const mode = page.getByLabel('Reserved addresses');
     for (const [label, usable, hosts] of [
       ['Standard', '10.0.0.1 – 10.0.0.14', '14'], ['AWS', '10.0.0.4 – 10.0.0.14', '11'],
@@ -421,8 +415,7 @@ describe('accessibility and looks', () => {
       test(`axe-core finds nothing at ${width} px, ${colorScheme}; screenshot`, async () => {
         const ctx = await browser.newContext({ viewport: { width, height: 900 }, colorScheme });
         const page = await planFor('a=10.0.0.0%2F16', ctx);
-        await page.getByLabel('Split every subnet to').fill('18');
-        await button(page, 'Split all').click();
+        await splitAll(page, '18');
         await button(page, 'Split 10.0.192.0/18').click();
         await page.getByLabel('Note 10.0.0.0/18').fill('offices');
         await page.getByLabel('Colour 10.0.0.0/18').selectOption({ label: 'Cyan' });

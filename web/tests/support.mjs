@@ -70,6 +70,23 @@ export function launch() {
   });
 }
 
+// What a suite opens before its tests: the browser, the page's server, and a context of
+// Viewport that may use the clipboard. closeSession closes what of it is open.
+export async function openSession(viewport) {
+  const browser = await launch();
+  const server = await servePage();
+  const context = await browser.newContext({ viewport });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'],
+    { origin: new URL(server.url).origin });
+  return { browser, server, context };
+}
+
+export async function closeSession({ browser, server, context }) {
+  await context?.close();
+  await browser?.close();
+  await server?.close();
+}
+
 // A new page in Context that records every page error, console error and request that
 // leaves the page's own origin, into Problems.
 export async function watchedPage(context, problems) {
