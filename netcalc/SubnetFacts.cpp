@@ -27,18 +27,15 @@ uint32_t ReservedAtStart(TReserveMode Mode) noexcept {
 
 }  // namespace
 
-uint32_t SmallestSubnetLength(TReserveMode Mode) noexcept {
-  switch (Mode) {
-    case ID_RESERVE_AWS:
-      return 28;
-    case ID_RESERVE_AZURE:
-      return 29;
-    case ID_RESERVE_OCI:
-      return 30;
-    case ID_RESERVE_STANDARD:
-      break;
+const TReserveModeInfo* FindReserveMode(std::string_view Key) noexcept {
+  for (const TReserveModeInfo& Info : kReserveModes) {
+    if (Key == Info.Key) return &Info;
   }
-  return 32;
+  return nullptr;
+}
+
+uint32_t SmallestSubnetLength(TReserveMode Mode) noexcept {
+  return ReserveModeInfo(Mode).SmallestLength;
 }
 
 bool IsAddressRoutable(uint32_t Address) noexcept {

@@ -15,6 +15,7 @@
 #include <quorlin/netcalc/IpProperty.h>
 #include <quorlin/netcalc/IpRange.h>
 #include <quorlin/netcalc/NetworkCalculator.h>
+#include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/IdGlobal.h>

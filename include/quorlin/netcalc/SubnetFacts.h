@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <quorlin/netcalc/IpRange.h>
 #include <quorlin/rtl/Export.h>
@@ -26,6 +27,28 @@ enum TReserveMode {
   // Three reserved: the network, the next one, the broadcast; smallest subnet /30.
   ID_RESERVE_OCI
 };
+
+// What a mode is called where it is written, and what it allows: the one table of the modes.
+struct TReserveModeInfo {
+  TReserveMode Mode;
+  const char* Name;         // what a person reads: "Standard", "AWS", "Azure", "OCI"
+  const char* Key;          // the link's and the command line's: "standard", "aws", ...
+  const char* JsonName;     // the other planner's operating_mode: "STANDARD", "AWS", ...
+  uint32_t SmallestLength;  // the longest prefix length a subnet may have: 32, 28, 29, 30
+};
+// Every mode, in the order of TReserveMode.
+inline constexpr TReserveModeInfo kReserveModes[] = {
+    {ID_RESERVE_STANDARD, "Standard", "standard", "STANDARD", 32},
+    {ID_RESERVE_AWS, "AWS", "aws", "AWS", 28},
+    {ID_RESERVE_AZURE, "Azure", "azure", "AZURE", 29},
+    {ID_RESERVE_OCI, "OCI", "oci", "OCI", 30},
+};
+// The entry of Mode. REQUIRES: Mode is one of the four.
+constexpr const TReserveModeInfo& ReserveModeInfo(TReserveMode Mode) noexcept {
+  return kReserveModes[static_cast<int>(Mode)];
+}
+// The mode whose Key is Key ("aws"), nullptr for none.
+QUORLIN_API const TReserveModeInfo* FindReserveMode(std::string_view Key) noexcept;
 
 // The longest prefix length a subnet may have under Mode: 32, 28, 29, 30.
 QUORLIN_API uint32_t SmallestSubnetLength(TReserveMode Mode) noexcept;
