@@ -112,9 +112,9 @@ class QUORLIN_API TSubnetDesign {
   // True when Join(Network) would drop a note or a colour some subnet inside it carries.
   bool JoinDropsNotes(TIpNetwork Network) const;
   // Splits every base down to /Length (TSubnetPlan::SplitAll); a base longer than Length
-  // stays as it is. Refused above 32 and for a Length below the mode's smallest subnet.
-  // Returns whether anything changed.
-  bool SplitAll(uint32_t Length);
+  // stays as it is. Refused above 32 and for a Length longer than the mode's smallest
+  // subnet. Nothing changes when every subnet is already /Length or smaller: size() says so.
+  void SplitAll(uint32_t Length);
 
   // --- notes and colours ---------------------------------------------------------------
   // Refused for a network that is not one of the subnets, a note that is not UTF-8 or is
