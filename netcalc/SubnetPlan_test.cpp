@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -726,7 +727,8 @@ TEST(SubnetPlanTextTest, TooManyRunsAreRefused) {
     (void)TSubnetPlan::FromText(EvenTextOf(19));
     ADD_FAILURE() << "read";
   } catch (const EIdException& E) {
-    EXPECT_NE(E.Message().find(": the plan would hold more than 1000000 runs."), std::string::npos)
+    EXPECT_NE(E.Message().find(": the plan would hold more than 1,000,000 runs."),
+              std::string::npos)
         << E.Message();
   }
   const std::string Fewer = EvenTextOf(18);
@@ -734,6 +736,79 @@ TEST(SubnetPlanTextTest, TooManyRunsAreRefused) {
   EXPECT_EQ(Plan.GetRunCount(), uint64_t{1} << 19);
   EXPECT_EQ(Plan.size(), uint64_t{3} << 18);
   EXPECT_EQ(Plan.ToText(), Fewer);
+}
+
+// The text of 0.0.0.0/0 whose first Networks networks of depth 19 are each split into a
+// lower half of one /20 and an upper half of two /22s (two leaves, two runs), or, Merging,
+// into a lower half split again into one /21 and two /22s and an upper half of four /22s
+// (three leaves, two runs: the /22s of both halves are one run). The rest of the base is
+// written as the fewest networks of one subnet each, whose lengths all differ: one run each.
+std::string PatternText(uint32_t Networks, bool Merging) {
+  constexpr uint32_t kDepth = 19;
+  std::string Bits;
+  const auto Write = [&](auto& Self, uint32_t Depth, uint32_t First) -> void {
+    if (First >= Networks) {
+      Bits += "00";
+      return;
+    }
+    if (Depth == kDepth) {
+      // K - 1 takes 4 bits at depths 20 and 21.
+      Bits += Merging ? "1"
+                        "1"
+                        "00"
+                        "010000"
+                        "010001"
+                      : "1"
+                        "00"
+                        "010000";
+      return;
+    }
+    Bits += "1";
+    Self(Self, Depth + 1, First);
+    Self(Self, Depth + 1, First + (uint32_t{1} << (kDepth - Depth - 1)));
+  };
+  Write(Write, 0, 0);
+  while (Bits.size() % 6 != 0) Bits += "0";
+  const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string Text = "0.0.0.0-0.";
+  for (size_t At = 0; At < Bits.size(); At += 6) {
+    Text += Digits[std::stoul(Bits.substr(At, 6), nullptr, 2)];
+  }
+  return Text;
+}
+
+// The Networks for which PatternText holds exactly Runs runs.
+uint32_t NetworksForRuns(uint64_t Runs) {
+  for (uint32_t Networks = 0; Networks <= (1u << 19); ++Networks) {
+    const uint64_t Rest = (1u << 19) - Networks;
+    if (2 * uint64_t{Networks} + static_cast<uint64_t>(std::popcount(Rest)) == Runs) {
+      return Networks;
+    }
+  }
+  ADD_FAILURE() << "no pattern of " << Runs << " runs";
+  return 0;
+}
+
+// The bound counts runs as the plan holds them: exactly kMaxRuns are read, one more refused,
+// however many leaves of the text's tree they are written in.
+TEST(SubnetPlanTextTest, TheBoundOfRunsHoldsAtItsLimit) {
+  static_assert(TSubnetPlan::kMaxRuns == 1'000'000);
+  for (const bool Merging : {false, true}) {
+    SCOPED_TRACE(Merging ? "leaves merged into runs" : "a run for each leaf");
+    const std::string AtLimit = PatternText(NetworksForRuns(TSubnetPlan::kMaxRuns), Merging);
+    const TSubnetPlan Plan = TSubnetPlan::FromText(AtLimit);
+    EXPECT_EQ(Plan.GetRunCount(), TSubnetPlan::kMaxRuns);
+    EXPECT_EQ(Plan.ToText(), AtLimit);
+    const std::string Over = PatternText(NetworksForRuns(TSubnetPlan::kMaxRuns + 1), Merging);
+    try {
+      (void)TSubnetPlan::FromText(Over);
+      ADD_FAILURE() << "read";
+    } catch (const EIdException& E) {
+      EXPECT_NE(E.Message().find(": the plan would hold more than 1,000,000 runs."),
+                std::string::npos)
+          << E.Message();
+    }
+  }
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ namespace quorlin {
 
 class QUORLIN_API TSubnetPlan {
  public:
-  // The most runs of its shape a text may hold (FromText refuses more): the text writes the
-  // plan as a tree of halves whose leaves are each a network of equal subnets, and each leaf
-  // counts here. It bounds what a text can make the reader allocate to about 24 MB (the runs
-  // gathered, then their blocks); a text of that many leaves is some hundreds of KB long.
+  // The most runs a text's plan may hold (FromText refuses more), counted as GetRunCount
+  // counts them: the text writes the plan as a tree of halves whose leaves are each a network
+  // of equal subnets, and neighbouring leaves of one length are one run. It bounds what a
+  // text can make the reader allocate to about 24 MB (the runs gathered, then their blocks);
+  // a text of that many runs is some hundreds of KB long at least.
   static constexpr uint64_t kMaxRuns = 1'000'000;
 
   // The subnets in address order; values, not references. An iterator is valid until the
