@@ -305,13 +305,26 @@ std::pair<TIpNetwork, uint64_t> TPlanRuns::LocateIndex(const TSubnetPlan& Plan,
                                                        uint64_t Index) noexcept {
   uint64_t Rest = Index;
   TPos At{0, 0};
-  if (!Plan.FTop.empty()) At.Block = TPlanCounts::BlockOf(Plan, Rest);
-  TRun Run = Get(Plan, At);
-  while (Rest > Run.CountLess1) {
-    Rest -= CountOf(Run);
-    ++At.Index;
-    Run = Get(Plan, At);
+  if (!Plan.FTop.empty()) {
+    At.Block = TPlanCounts::BlockOf(Plan, Rest);
+    // The runs before the one that holds subnet Rest, read straight from the block's arrays:
+    // the last run's count is not needed, as Rest lies inside the block.
+    const TTop& Top = Plan.FTop[At.Block];
+    const TBlock& B = *Top.Block;
+    for (; At.Index + 1 < Top.Fill; ++At.Index) {
+      const uint32_t I = At.Index;
+      const uint64_t Count = (uint64_t{B.Address[I + 1]} - B.Address[I]) >> (32 - B.Length[I]);
+      if (Rest < Count) break;
+      Rest -= Count;
+    }
+    // The run found is the hint for the search that most often follows, a change of the
+    // subnet just read (as the page's view does); written only when it moves, as in Locate.
+    const uint64_t Packed = uint64_t{At.Block} << 32 | At.Index;
+    if (Plan.FFinger.load(std::memory_order_relaxed) != Packed) {
+      Plan.FFinger.store(Packed, std::memory_order_relaxed);
+    }
   }
+  const TRun Run = Get(Plan, At);
   // Rest < 2^(32 - Length), so the shift stays inside 64 bits even for a /0 run.
   const auto Offset = static_cast<uint32_t>(Rest << (32 - Run.Length));
   return {TIpNetwork{Run.Address + Offset, Run.Length}, Index - Rest + Run.CountLess1};
