@@ -180,8 +180,11 @@ void BM_Operations_SixteenSubnets(benchmark::State& State) {
 // An operation reached by index, as the page's view reaches a row: the subnet of a random row
 // (operator[]), then its Split or the Join of the network above it, and a Find of a random
 // address. In 10.0.0.0/8 in /30s after the 20,000 operations above (4,194,304 subnets and
-// some 40,000 runs), against a plan of 16 subnets where each Split is joined back by the next
-// operation, at the same row.
+// some 40,000 runs), against a plan of 16 subnets; on both, each Split is joined back by the
+// next operation, at the same row, so that the large plan keeps its size and shape through the
+// timed operations (unpaired, random splits and joins inside its long runs of /30s would
+// nearly double its runs, and so its blocks, while timed) and the two sides time the same
+// operations.
 struct TIndexOperation {
   uint64_t Row;      // a random number, taken modulo the plan's size
   uint32_t Address;  // inside 10.0.0.0/8
@@ -220,19 +223,24 @@ void BM_ByIndex_Slash8InSlash30s(benchmark::State& State) {
   const std::vector<TIndexOperation>& List = IndexOperations();
   TSubnetPlan Plan(TIpNetwork{kBase, 8});
   uint64_t Sum = 0;
+  uint64_t RunsBefore = 0;
   for (auto _ : State) {
     State.PauseTiming();
     Plan.Join(Plan.GetBase());
     Plan.SplitAll(30);
     for (const TOperation& Op : Operations()) Operate(Plan, Op.Address, Op.Split);
+    RunsBefore = Plan.GetRunCount();
     State.ResumeTiming();
-    for (const TIndexOperation& Op : List) {
-      Sum += OperateAt(Plan, Op.Row % Plan.size(), Op.Split, Op.Address);
+    for (size_t K = 0; K + 1 < List.size(); K += 2) {
+      const uint64_t Row = List[K].Row % Plan.size();
+      Sum += OperateAt(Plan, Row, true, List[K].Address);
+      Sum += OperateAt(Plan, Row, false, List[K + 1].Address);  // joins the halves back
     }
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(Sum);
   State.counters["subnets"] = static_cast<double>(Plan.size());
+  State.counters["runs_before"] = static_cast<double>(RunsBefore);
   State.counters["runs"] = static_cast<double>(Plan.GetRunCount());
   State.SetItemsProcessed(State.iterations() * kOperations);
 }
@@ -330,8 +338,11 @@ int main(int argc, char** argv) {
                                " / in a plan of 16 subnets",
                                "BM_ByIndex_Slash8InSlash30s", "BM_ByIndex_SixteenSubnets", 3.0);
     if (const quorlin::bench::TBestTime* ByIndex = Reporter.Find("BM_ByIndex_Slash8InSlash30s")) {
-      std::printf("time of one operation by index in 10.0.0.0/8 in /30s: %.1f ns (%.0f runs)\n",
-                  ByIndex->CpuNs / kOperations, ByIndex->Counters.at("runs"));
+      std::printf(
+          "time of one operation by index in 10.0.0.0/8 in /30s: %.1f ns (%.0f runs before, "
+          "%.0f after)\n",
+          ByIndex->CpuNs / kOperations, ByIndex->Counters.at("runs_before"),
+          ByIndex->Counters.at("runs"));
     }
     if (const quorlin::bench::TBestTime* Small = Reporter.Find("BM_ByIndex_SixteenSubnets")) {
       std::printf("time of one operation by index in a plan of 16 subnets: %.1f ns\n",
