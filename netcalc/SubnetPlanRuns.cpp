@@ -194,16 +194,18 @@ struct TPlanBlocks {
     Top.Count = SubnetsBefore(*Top.Block, Top.Fill - 1) + TPlanRuns::CountOf(Last);
   }
 
-  // Block Block's counts before its groups brought up to date after its runs From to OldEnd
-  // (excluded) became the runs From to NewEnd, Delta subnets more (modulo 2^64), the runs
-  // after them moved along; OldFill is its fill before. The groups that start inside the
-  // change, and those new at the end, are counted afresh; those between, which start past the
-  // change and were there before, shift by Delta and by the few runs that crossed their start.
+  // Block Block's group keys and counts before its groups brought up to date after its runs
+  // From to OldEnd (excluded) became the runs From to NewEnd, Delta subnets more (modulo
+  // 2^64), the runs after them moved along; OldFill is its fill before. The groups that start
+  // inside the change, and those new at the end, are counted afresh; those between, which
+  // start past the change and were there before, shift by Delta and by the few runs that
+  // crossed their start. One pass over the groups for keys and counts both.
   static void Reckon(TSubnetPlan& Plan, size_t Block, uint32_t From, uint32_t OldEnd,
                      uint32_t NewEnd, uint32_t OldFill, uint64_t Delta) noexcept {
     const uint32_t Fill = Plan.FTop[Block].Fill;
     TBlock& B = *Plan.FTop[Block].Block;
     if (OldEnd > NewEnd + kGrowth) {  // many runs joined: the block is counted afresh
+      Regroup(B, Fill, From);
       Recount(B, Fill, From);
       return;
     }
@@ -211,26 +213,34 @@ struct TPlanBlocks {
     const uint32_t Groups = (Fill + kGroupRuns - 1) / kGroupRuns;
     const uint32_t Shifted = std::min(Groups, (OldFill + kGroupRuns - 1) / kGroupRuns);
     const uint32_t Ends = std::max(OldEnd, NewEnd);
-    const auto CountAfresh = [&B](uint32_t G) {
+    const auto Afresh = [&B](uint32_t G) {
+      B.First[G] = B.Address[G * kGroupRuns];
       B.Before[G] = B.Before[G - 1] + CountRange(B, (G - 1) * kGroupRuns, G * kGroupRuns);
     };
-    uint32_t G = From / kGroupRuns + 1;
-    for (; G < Groups && G * kGroupRuns < Ends; ++G) CountAfresh(G);
+    uint32_t G = From / kGroupRuns;
+    B.First[G] = B.Address[G * kGroupRuns];
+    for (++G; G < Groups && G * kGroupRuns < Ends; ++G) Afresh(G);
     if (NewEnd > OldEnd) {
       // The runs now at a group's start and after it that lay before it; none is the
       // block's last, as the start lay inside the old fill.
       const uint32_t Crossed = NewEnd - OldEnd;
-      for (; G < Shifted; ++G) B.Before[G] += Delta - CountFew(B, G * kGroupRuns, Crossed);
+      for (; G < Shifted; ++G) {
+        B.First[G] = B.Address[G * kGroupRuns];
+        B.Before[G] += Delta - CountFew(B, G * kGroupRuns, Crossed);
+      }
     } else if (NewEnd < OldEnd) {
       // The runs now before a group's start that lay at or after it.
       const uint32_t Crossed = OldEnd - NewEnd;
       for (; G < Shifted; ++G) {
+        B.First[G] = B.Address[G * kGroupRuns];
         B.Before[G] += Delta + CountFew(B, G * kGroupRuns - Crossed, Crossed);
       }
-    } else {
+    } else if (Delta != 0) {  // the runs after the change did not move: their keys stand
       for (; G < Shifted; ++G) B.Before[G] += Delta;
+    } else {
+      G = std::max(G, Shifted);
     }
-    for (; G < Groups; ++G) CountAfresh(G);
+    for (; G < Groups; ++G) Afresh(G);
   }
 
   static std::unique_ptr<TBlock> Take(TSubnetPlan& Plan) noexcept {
@@ -381,7 +391,7 @@ std::pair<TIpNetwork, uint64_t> TPlanRuns::LocateIndex(const TSubnetPlan& Plan,
     const TTop& Top = Plan.FTop[At.Block];
     const TBlock& B = *Top.Block;
     // The group first, by the counts before the groups (each group holds a subnet at least,
-    // so they rise): counted without a branch, as Rest is as good as random.
+    // so they rise).
     const uint32_t Groups = (Top.Fill + kGroupRuns - 1) / kGroupRuns;
     uint32_t Group = 0;
     for (uint32_t G = 1; G < Groups; ++G) Group += B.Before[G] <= Rest ? 1 : 0;
@@ -481,7 +491,6 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
   if (Restructured) {
     TPlanBlocks::Refresh(Plan, From.Block);
   } else {
-    Regroup(*Head.Block, Head.Fill, From.Index);
     TPlanBlocks::Reckon(Plan, From.Block, From.Index, To.Index + 1, From.Index + New.Count, OldFill,
                         Delta);
     Head.Count += Delta;
