@@ -147,13 +147,22 @@ struct TPlanCounts {
     TPlanCounts::UpdateLongest(Plan);
   }
 
-  static void Rebuild(TSubnetPlan& Plan) noexcept {
+  // The tree built again for the blocks from First on, those before First unchanged in place
+  // and count: its nodes that sum those blocks only (1 to First) stand, so that a block split
+  // or merged costs the blocks after it, not all. The standing nodes whose parents are
+  // rebuilt are those of the sum of the blocks before First, added in first.
+  static void Rebuild(TSubnetPlan& Plan, size_t First = 0) noexcept {
     const size_t N = Plan.FTop.size();
-    Plan.FTree.assign(N + 1, 0);  // within its capacity: Reserve
-    for (size_t I = 1; I <= N; ++I) {
-      Plan.FTree[I] += Plan.FTop[I - 1].Count;
+    std::vector<uint64_t>& Tree = Plan.FTree;
+    Tree.resize(N + 1);  // within its capacity: Reserve
+    for (size_t I = First + 1; I <= N; ++I) Tree[I] = Plan.FTop[I - 1].Count;
+    for (size_t J = First; J > 0; J -= J & (~J + 1)) {
+      const size_t Up = J + (J & (~J + 1));
+      if (Up <= N) Tree[Up] += Tree[J];
+    }
+    for (size_t I = First + 1; I <= N; ++I) {
       const size_t Up = I + (I & (~I + 1));
-      if (Up <= N) Plan.FTree[Up] += Plan.FTree[I];
+      if (Up <= N) Tree[Up] += Tree[I];
     }
   }
   // Adds Delta (modulo 2^64) to block Block's count.
@@ -499,7 +508,8 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
   if (Restructured) TPlanBlocks::Tidy(Plan, From.Block + 1);
   Restructured = TPlanBlocks::Tidy(Plan, From.Block) || Restructured;
   if (Restructured) {
-    TPlanCounts::Rebuild(Plan);
+    // Only blocks from the one before From's on were split, merged or removed.
+    TPlanCounts::Rebuild(Plan, From.Block > 0 ? From.Block - 1 : 0);
   } else {
     TPlanCounts::Add(Plan, From.Block, Delta);
   }
