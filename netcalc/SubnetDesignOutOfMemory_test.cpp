@@ -100,7 +100,11 @@ TEST(SubnetDesignOutOfMemoryTest, TextsAndCopiesRaiseEOutOfMemory) {
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)D.Rows(0, 10); }), "");
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)D.FreeBlocks(); }), "");
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)D.Conflicts(Existing); }), "");
-  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { TSubnetDesign Copy = D; }), "");
+  EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] {
+              TSubnetDesign Copy = D;
+              Copy.SetMode(ID_RESERVE_STANDARD);
+            }),
+            "");
   // A refusal whose message cannot be had is EOutOfMemory too.
   TSubnetDesign Refusing = D;
   EXPECT_EQ(
