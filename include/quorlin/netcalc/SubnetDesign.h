@@ -53,7 +53,7 @@ class QUORLIN_API TSubnetDesign {
     TIpNetwork Subnet;
     TIpNetwork Base;      // the base network that holds it
     TUsableRange Usable;  // under the design's mode
-    bool CanSplit = false;   // Split(Subnet) would be taken
+    bool CanSplit = false;   // Split(Subnet) would be taken: longer than the mode's smallest
     TIpNetwork JoinTarget;   // the network a join of it makes: Subnet one bit shorter
     bool CanJoin = false;    // false for a base itself
     std::string Note;
@@ -63,6 +63,7 @@ class QUORLIN_API TSubnetDesign {
   // The design of one base, one subnet, no notes, the standard mode. Host bits are dropped.
   // Raises EIdException for a length above 32.
   explicit TSubnetDesign(TIpNetwork Base);
+  // A design moved from may only be destroyed or assigned to.
   TSubnetDesign(const TSubnetDesign& Other);
   TSubnetDesign& operator=(const TSubnetDesign& Other);
   TSubnetDesign(TSubnetDesign&& Other) noexcept;
@@ -81,9 +82,10 @@ class QUORLIN_API TSubnetDesign {
   std::vector<TIpNetwork> GetBases() const;
   // The plan of one base. Raises EIdException when Base is not one of the bases.
   const TSubnetPlan& GetPlan(TIpNetwork Base) const;
-  // Moves the whole design onto another network of the same prefix length: a design of one
-  // base only. Every subnet, note and colour keeps its place relative to the base. Refused
-  // for a design of several bases or a network of another length.
+  // Moves the whole design onto another network of the same prefix length (host bits
+  // dropped): a design of one base only. Every subnet, note and colour keeps its place
+  // relative to the base. Refused for a design of several bases, a network of another length
+  // and a plan of more than TSubnetPlan::kMaxRuns runs (it moves through the plan's text).
   void MoveBase(TIpNetwork NewBase);
 
   // --- subnets -------------------------------------------------------------------------
@@ -99,7 +101,8 @@ class QUORLIN_API TSubnetDesign {
   std::vector<TRow> Rows(uint64_t First, uint64_t Count) const;
   // The range of indices First..First+Count-1 of the subnets that lie inside Network (a
   // network inside one base that is a subnet or holds whole subnets): {First, Count}; {0, 0}
-  // when Network reaches outside every base or lies strictly inside one subnet.
+  // when Network reaches outside every base, has host bits set or lies strictly inside one
+  // subnet.
   std::pair<uint64_t, uint64_t> SpanOf(TIpNetwork Network) const noexcept;
 
   // Subnet becomes its two halves, each with Subnet's note and colour. Refused for a network
@@ -119,7 +122,8 @@ class QUORLIN_API TSubnetDesign {
   // --- notes and colours ---------------------------------------------------------------
   // Refused for a network that is not one of the subnets, a note that is not UTF-8 or is
   // longer than kMaxNoteBytes, a colour that is none of "", "#rgb" and "#rrggbb" (stored
-  // as "#rrggbb" in lower case), and past kMaxNotes.
+  // as "#rrggbb" in lower case), and past kMaxNotes. A note may hold any UTF-8, NUL and line
+  // breaks included. GetNote and GetColour are refused for a network that is no subnet.
   void SetNote(TIpNetwork Subnet, std::string Note);
   std::string GetNote(TIpNetwork Subnet) const;
   void SetColour(TIpNetwork Subnet, std::string Colour);
@@ -132,10 +136,18 @@ class QUORLIN_API TSubnetDesign {
 
   // --- texts ---------------------------------------------------------------------------
   // The whole design (bases, shapes, mode, notes, colours) as URL-safe text (letters,
-  // digits, '-', '_', '.', '~'): the page's link.
+  // digits, '-', '_', '.', '~'): the page's link. Sections apart by '~':
+  //   d1~<mode>~<plan>[~<plan>...][~n<first>.<count>.<colour>.<note>...]
+  // "d1" the form's version, <mode> the mode's Key ("aws"), each <plan> one base's
+  // TSubnetPlan::ToText in address order, each note section one stretch of consecutive
+  // subnets of one base with the same note and colour, in address order: the index of its
+  // first subnet and its count of subnets in decimal, the colour as six lower-case hex digits
+  // (nothing for none), the note as base64url of its bytes without padding (nothing for
+  // none). Example: "d1~aws~10.0.0.0-16.Q~n1.1.ff0000.d2Vi".
   std::string ToText() const;
-  // The design ToText wrote. Raises EIdException with a clear message for any other text;
-  // its work and memory are bounded by the text's length.
+  // The design ToText wrote. Raises EIdException with a clear message for any other text
+  // (one design has one text: two touching stretches of one note and colour are refused), a
+  // plan below its mode included; its work and memory are bounded by the text's length.
   static TSubnetDesign FromText(std::string_view Text);
   // For one base, the other planner's JSON file (config_version "2"): the mode, the base and
   // the subnets nested by their splits, each leaf with its note and colour. For several
@@ -153,24 +165,33 @@ class QUORLIN_API TSubnetDesign {
 
   // --- allocation by need --------------------------------------------------------------
   // The lowest-addressed network of prefix length Length that lies wholly in free space, in
-  // any base, becomes one subnet with Note. Refused ("no free /24 in ...") when none fits,
-  // for a Length the mode does not allow, and for an empty note.
+  // any base, becomes one subnet with Note: the free subnet that holds it split down to it
+  // (the halves keep its colour), or the free subnets inside it joined (as Join keeps or
+  // drops colours). Refused ("No free /24 in 10.0.0.0/16.", "... in 10.0.0.0/16 and
+  // 10.1.0.0/16.", "... in the 3 bases.") when none fits, for a Length the mode does not
+  // allow, for an empty note or one SetNote refuses. Time: a few searches of the free space's
+  // index and the splits, whatever the design's size.
   TIpNetwork Allocate(uint32_t Length, std::string Note);
   // Allocate for the longest length whose usable count under the mode holds Hosts, never
   // smaller than the mode allows. Refused for 0 hosts and for more than any base can hold.
   TIpNetwork AllocateHosts(uint64_t Hosts, std::string Note);
   // Every request (note, hosts) gets its subnet as AllocateHosts would, the largest first and,
   // among equal sizes, in the order given; all or nothing: the message names the first
-  // request that did not fit. The result is in the order of the requests.
+  // request that did not fit ("\"db-a\" (60 hosts) does not fit: no free /26 in ...").
+  // The result is in the order of the requests.
   std::vector<TIpNetwork> AllocateAll(const std::vector<std::pair<std::string, uint64_t>>& Requests);
-  // The free space as the fewest aligned networks, in address order.
+  // The free space as the fewest aligned networks, in address order; none reaches across a
+  // base's edge. Time: proportional to the answer.
   std::vector<TIpNetwork> FreeBlocks() const;
-  // Each pair of an existing network and an allocated subnet that overlap (existing first),
-  // ordered by the subnet's address and then the existing network's.
+  // Each pair of an existing network (host bits dropped) and an allocated subnet that overlap
+  // (existing first), ordered by the subnet's address and then the existing network's.
+  // Refused for a length above 32.
   std::vector<std::pair<TIpNetwork, TIpNetwork>> Conflicts(
       const std::vector<TIpNetwork>& Existing) const;
-  // The part of Existing that lies in free space becomes allocated subnets noted "reserved".
-  // Refused when it conflicts with an allocated subnet.
+  // The part of Existing that lies in free space becomes allocated subnets noted "reserved":
+  // in each base it meets, Existing itself or the whole base inside it, as one subnet (a part
+  // smaller than the mode allows reserves the smallest subnet that holds it). Nothing changes
+  // when it meets no base. Refused when it conflicts with an allocated subnet.
   void Reserve(TIpNetwork Existing);
 
   friend QUORLIN_API bool operator==(const TSubnetDesign& A, const TSubnetDesign& B);
