@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <quorlin/IdNetworkCalculator.h>
 
@@ -154,9 +154,7 @@ struct TNlohmannHandler {
     --Depth;
     return true;
   }
-  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
-  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
 bool ReadNlohmann(std::string_view Text, TGathered& Out) {
@@ -211,7 +209,8 @@ void RapidNode(TWriter& W, const TNoteIndex& Notes, TSubnetPlan::const_iterator&
     const auto Found = Notes.find({Net.Address, Net.Length});
     if (Found != Notes.end()) {
       W.Key("_note");
-      W.String(Found->second->Note.data(), static_cast<rapidjson::SizeType>(Found->second->Note.size()));
+      W.String(Found->second->Note.data(),
+               static_cast<rapidjson::SizeType>(Found->second->Note.size()));
       W.Key("_color");
       W.String(Found->second->Colour.c_str());
     }

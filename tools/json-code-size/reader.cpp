@@ -5,8 +5,8 @@
 // writes them back as a pretty-printed array. Built with -DJSON_LIBRARY=0 (no library: the
 // baseline), 1 (RapidJSON), 2 (nlohmann/json) or 3 (simdjson: reading only, it has no writer).
 #include <cstdio>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,9 +85,7 @@ struct THandler {
   bool end_object() { return --Depth, true; }
   bool start_array(size_t) { return ++Depth <= kMaxDepth; }
   bool end_array() { return --Depth, true; }
-  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
-  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
 bool Read(const std::string& Text, std::vector<std::string>& Out) {
