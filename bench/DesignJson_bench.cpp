@@ -21,7 +21,6 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
@@ -66,13 +65,15 @@ const TLargeDesign& LargeDesign() {
   static const TLargeDesign* Design = [] {
     auto* D = new TLargeDesign;
     D->Plan.SplitAll(24);
-    size_t NoteBytes = 480;
-    for (;;) {
+    // The text grows by one byte per note byte and subnet, plus what the escapes add.
+    const auto SizeWith = [D](size_t NoteBytes) {
       D->Notes = NotesOf(D->Plan, NoteBytes);
       D->Json = quorlin_web::WriteDesignJson(D->Plan, quorlin::ID_RESERVE_STANDARD, D->Notes);
-      if (D->Json.size() <= quorlin::TSubnetDesign::kMaxJsonBytes) break;
-      NoteBytes -= (D->Json.size() - quorlin::TSubnetDesign::kMaxJsonBytes) / D->Plan.size() + 1;
-    }
+      return D->Json.size();
+    };
+    const size_t At100 = SizeWith(100), Slope = SizeWith(101) - At100;
+    size_t NoteBytes = 100 + (quorlin::TSubnetDesign::kMaxJsonBytes - At100) / Slope;
+    while (SizeWith(NoteBytes) > quorlin::TSubnetDesign::kMaxJsonBytes) --NoteBytes;
     return D;
   }();
   return *Design;
@@ -222,9 +223,19 @@ void RapidNode(TWriter& W, const TNoteIndex& Notes, TSubnetPlan::const_iterator&
   W.EndObject();
 }
 
+// RapidJSON's output stream into a std::string (its own StringBuffer is several times slower
+// at this size).
+struct TStringOut {
+  using Ch = char;
+  std::string& Out;
+  void Put(char C) { Out.push_back(C); }
+  void Flush() {}
+};
+
 std::string WriteRapid(const TSubnetPlan& Plan, const TNoteIndex& Notes) {
-  rapidjson::StringBuffer Buffer(nullptr, size_t{40} << 20);
-  rapidjson::PrettyWriter<rapidjson::StringBuffer> W(Buffer);
+  std::string Json;
+  TStringOut Out{Json};
+  rapidjson::PrettyWriter<TStringOut> W(Out);
   W.SetIndent(' ', 2);
   W.StartObject();
   W.Key("config_version");
@@ -237,7 +248,8 @@ std::string WriteRapid(const TSubnetPlan& Plan, const TNoteIndex& Notes) {
   RapidNode(W, Notes, At, Plan.GetBase());
   W.EndObject();
   W.EndObject();
-  return std::string(Buffer.GetString(), Buffer.GetSize()) + "\n";
+  Json += '\n';
+  return Json;
 }
 
 nlohmann::ordered_json NlohmannNode(const TNoteIndex& Notes, TSubnetPlan::const_iterator& At,
