@@ -402,7 +402,6 @@ void BM_Nesting_Simdjson(benchmark::State& State) {
   }
 }
 
-#ifndef LIBRARIES_ONLY
 void BM_FromJson(benchmark::State& State) {
   const std::string& Json = LargeDesign().Json;
   for (auto _ : State) benchmark::DoNotOptimize(quorlin::TSubnetDesign::FromJson(Json));
@@ -414,7 +413,6 @@ void BM_ToJson(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(Design.ToJson());
   CountBytes(State, LargeDesign().Json.size());
 }
-#endif
 
 #define QUORLIN_JSON_BENCH(Name) \
   BENCHMARK(Name)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2)
@@ -430,10 +428,8 @@ QUORLIN_JSON_BENCH(BM_Nesting_RapidJson);
 QUORLIN_JSON_BENCH(BM_Nesting_RapidJsonNoDepthBound);
 QUORLIN_JSON_BENCH(BM_Nesting_Nlohmann);
 QUORLIN_JSON_BENCH(BM_Nesting_Simdjson);
-#ifndef LIBRARIES_ONLY
 QUORLIN_JSON_BENCH(BM_FromJson);
 QUORLIN_JSON_BENCH(BM_ToJson);
-#endif
 
 void PrintTime(const quorlin::bench::TRecordingReporter& Reporter, const char* Name,
                double TargetMs) {
