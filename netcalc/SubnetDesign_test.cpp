@@ -827,10 +827,5 @@ TEST(SubnetDesignCsvTest, NotesAreQuotedAndGuarded) {
   }
 }
 
-TEST(SubnetDesignJsonTest, ThePlaceholderRefuses) {
-  const TSubnetDesign D(Net("10.0.0.0", 24));
-  EXPECT_EQ(Refusal([&] { (void)D.ToJson(); }), "The JSON form is not built yet.");
-}
-
 }  // namespace
 }  // namespace quorlin
