@@ -436,7 +436,7 @@ void PrintTime(const quorlin::bench::TRecordingReporter& Reporter, const char* N
   if (const quorlin::bench::TBestTime* T = Reporter.Find(Name)) {
     const double Ms = T->CpuNs / 1e6;
     std::printf("%s of the %.1f MB design: %.1f ms (target < %.0f ms) %s\n", Name,
-                LargeDesign().Json.size() / 1048576.0, Ms, TargetMs,
+                static_cast<double>(LargeDesign().Json.size()) / 1048576.0, Ms, TargetMs,
                 Ms < TargetMs ? "MET" : "MISSED");
   } else {
     std::printf("%s: not measured\n", Name);
