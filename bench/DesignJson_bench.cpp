@@ -43,6 +43,7 @@ constexpr size_t kHostileDepth = 1'000'000;
 struct TLargeDesign {
   TSubnetPlan Plan{TIpNetwork{10u << 24, 8}};
   std::vector<TSubnetNote> Notes;
+  size_t NoteBytes = 0;
   std::string Json;
 };
 
@@ -74,6 +75,7 @@ const TLargeDesign& LargeDesign() {
     const size_t At100 = SizeWith(100), Slope = SizeWith(101) - At100;
     size_t NoteBytes = 100 + (quorlin::TSubnetDesign::kMaxJsonBytes - At100) / Slope;
     while (SizeWith(NoteBytes) > quorlin::TSubnetDesign::kMaxJsonBytes) --NoteBytes;
+    D->NoteBytes = NoteBytes;
     return D;
   }();
   return *Design;
@@ -447,6 +449,9 @@ void PrintTime(const quorlin::bench::TRecordingReporter& Reporter, const char* N
 
 int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
+    std::printf("the design: %llu subnets, each with a note of %zu bytes; its text %zu bytes\n",
+                static_cast<unsigned long long>(LargeDesign().Plan.size()), LargeDesign().NoteBytes,
+                LargeDesign().Json.size());
     for (const char* Name :
          {"BM_Read_Hand", "BM_Read_RapidJson", "BM_Read_Nlohmann", "BM_Read_Simdjson",
           "BM_Write_Hand", "BM_Write_RapidJson", "BM_Write_Nlohmann", "BM_Nesting_Hand",
