@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/SubnetDesign.h>
+#include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
 
 namespace quorlin {
@@ -167,6 +170,26 @@ bool HoldsSurrogate(std::string_view Text) {
   throw EIdException("The text is no JSON: " + std::string(Why) + " at byte " +
                      std::to_string(Byte) + ".");
 }
+
+// RapidJSON's allocator for its stacks, through operator new: std::bad_alloc where memory
+// runs out (its own allocator returns a null pointer, which RapidJSON would write through).
+class TNewAllocator {
+ public:
+  [[maybe_unused]] static constexpr bool kNeedFree = true;  // RapidJSON's allocator concept
+  void* Malloc(size_t Size) { return Size == 0 ? nullptr : ::operator new(Size); }
+  void* Realloc(void* Block, size_t OldSize, size_t NewSize) {
+    if (NewSize <= OldSize && Block != nullptr) return Block;
+    void* Grown = Malloc(NewSize);
+    if (Block != nullptr) {
+      std::memcpy(Grown, Block, OldSize);
+      Free(Block);
+    }
+    return Grown;
+  }
+  static void Free(void* Block) { ::operator delete(Block); }
+};
+
+using TJsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, TNewAllocator>;
 
 // The keys the top level knows, and those of one element of base_networks.
 constexpr std::string_view kTopKeys[] = {"config_version", "operating_mode", "base_network",
@@ -571,7 +594,8 @@ class TStringOut {
   std::string& FOut;
 };
 
-using TJsonWriter = rapidjson::PrettyWriter<TStringOut>;
+using TJsonWriter =
+    rapidjson::PrettyWriter<TStringOut, rapidjson::UTF8<>, rapidjson::UTF8<>, TNewAllocator>;
 
 void WriteString(TJsonWriter& W, std::string_view Text) {
   W.String(Text.data(), static_cast<rapidjson::SizeType>(Text.size()));
@@ -610,49 +634,13 @@ void WriteBase(TJsonWriter& W, const TSubnetDesign& Design, TIpNetwork Base) {
   W.EndObject();
 }
 
-}  // namespace
-
-std::string TSubnetDesign::ToJson() const {
-  if (size() > kMaxExportSubnets) {
-    throw EIdException("The design holds " + Grouped(size()) +
-                       " subnets; an export takes at most " + Grouped(kMaxExportSubnets) + ".");
-  }
-  std::string Json;
-  TStringOut Out(Json);
-  TJsonWriter W(Out);
-  W.SetIndent(' ', 2);
-  W.StartObject();
-  W.Key("config_version");
-  W.String("2");
-  if (GetMode() != ID_RESERVE_STANDARD) {
-    W.Key("operating_mode");
-    W.String(ReserveModeInfo(GetMode()).JsonName);
-  }
-  const std::vector<TIpNetwork> Bases = GetBases();
-  if (Bases.size() == 1) {
-    WriteBase(W, *this, Bases[0]);
-  } else {
-    W.Key("base_networks");
-    W.StartArray();
-    for (const TIpNetwork Base : Bases) {
-      W.StartObject();
-      WriteBase(W, *this, Base);
-      W.EndObject();
-    }
-    W.EndArray();
-  }
-  W.EndObject();
-  Json += '\n';
-  return Json;
-}
-
-TSubnetDesign TSubnetDesign::FromJson(std::string_view Text) {
-  if (Text.size() > kMaxJsonBytes) throw EIdException("The JSON text is larger than 32 MB.");
+// The design of Text, which is at most kMaxJsonBytes long.
+TSubnetDesign ReadJson(std::string_view Text) {
   const size_t Lead = Text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // an editor's byte order mark
   const std::string_view Body = Text.substr(Lead);
   rapidjson::MemoryStream Stream(Body.data(), Body.size());
   TDesignBuilder Builder(Stream, Lead);
-  rapidjson::Reader Reader;
+  TJsonReader Reader;
   const rapidjson::ParseResult Result =
       Reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                    rapidjson::kParseNumbersAsStringsFlag>(Stream, Builder);
@@ -663,6 +651,51 @@ TSubnetDesign TSubnetDesign::FromJson(std::string_view Text) {
   // RapidJSON takes a NUL byte for the end of the text.
   if (Stream.Tell() != Body.size()) FailNotJson("a NUL byte", Lead + Stream.Tell() + 1);
   return Builder.Finish();
+}
+
+}  // namespace
+
+std::string TSubnetDesign::ToJson() const {
+  return OutOfMemoryAsError([&] {
+    if (size() > kMaxExportSubnets) {
+      throw EIdException("The design holds " + Grouped(size()) +
+                         " subnets; an export takes at most " + Grouped(kMaxExportSubnets) + ".");
+    }
+    std::string Json;
+    TStringOut Out(Json);
+    TJsonWriter W(Out);
+    W.SetIndent(' ', 2);
+    W.StartObject();
+    W.Key("config_version");
+    W.String("2");
+    if (GetMode() != ID_RESERVE_STANDARD) {
+      W.Key("operating_mode");
+      W.String(ReserveModeInfo(GetMode()).JsonName);
+    }
+    const std::vector<TIpNetwork> Bases = GetBases();
+    if (Bases.size() == 1) {
+      WriteBase(W, *this, Bases[0]);
+    } else {
+      W.Key("base_networks");
+      W.StartArray();
+      for (const TIpNetwork Base : Bases) {
+        W.StartObject();
+        WriteBase(W, *this, Base);
+        W.EndObject();
+      }
+      W.EndArray();
+    }
+    W.EndObject();
+    Json += '\n';
+    return Json;
+  });
+}
+
+TSubnetDesign TSubnetDesign::FromJson(std::string_view Text) {
+  return OutOfMemoryAsError([&] {
+    if (Text.size() > kMaxJsonBytes) throw EIdException("The JSON text is larger than 32 MB.");
+    return ReadJson(Text);
+  });
 }
 
 }  // namespace quorlin
