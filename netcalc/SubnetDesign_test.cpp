@@ -455,8 +455,16 @@ TEST(SubnetDesignTest, RefusalsSayWhyAndChangeNothing) {
        },
        [](TSubnetDesign& D) { (void)D.ToCsv(); },
        "The design holds 266,256 subnets; an export takes at most 262,144."},
-      {"the JSON form", None, [](TSubnetDesign& D) { (void)D.ToJson(); },
-       "The JSON form is not built yet."},
+      {"JSON past the export bound",
+       [](TSubnetDesign& D) {
+         D.AddBase(Net("11.0.0.0", 10));
+         D.SplitAll(28);
+       },
+       [](TSubnetDesign& D) { (void)D.ToJson(); },
+       "The design holds 266,256 subnets; an export takes at most 262,144."},
+      {"JSON that is not a design", None,
+       [](TSubnetDesign& D) { D = TSubnetDesign::FromJson("{\"config_version\":\"3\"}"); },
+       "The design's config_version is \"3\"; this page reads version \"2\"."},
   };
   for (const TCase& C : Cases) {
     TSubnetDesign D = Fixture();
@@ -827,11 +835,6 @@ TEST(SubnetDesignCsvTest, NotesAreQuotedAndGuarded) {
         ",\r\n";
     EXPECT_EQ(Csv.substr(Csv.find("\r\n") + 2), Line) << C.Note;
   }
-}
-
-TEST(SubnetDesignJsonTest, ThePlaceholderRefuses) {
-  const TSubnetDesign D(Net("10.0.0.0", 24));
-  EXPECT_EQ(Refusal([&] { (void)D.ToJson(); }), "The JSON form is not built yet.");
 }
 
 }  // namespace
