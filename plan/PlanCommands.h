@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The commands of quorlin-plan, one function each, and the table the run dispatches through
+// and --help prints. Each command reads its arguments (Args: the parameters after the
+// command's name) and its input, then writes its output to System.StdOut(); it raises
+// EIdException for what it refuses before it writes anything.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plan/PlanStreams.h"
+
+namespace quorlin {
+
+using TPlanArgs = std::vector<std::string>;
+
+struct TPlanCommand {
+  const char* Name;
+  const char* Synopsis;  // the arguments as --help shows them
+  const char* Summary;   // what it does, in one line
+  void (*Run)(const TPlanArgs& Args, TPlanSystem& System);
+};
+
+// The list commands (ListCommands.cpp) and the design commands (DesignCommands.cpp), in the
+// order --help lists them.
+const std::vector<TPlanCommand>& PlanCommands();
+
+void RunAggregate(const TPlanArgs& Args, TPlanSystem& System);
+void RunRange(const TPlanArgs& Args, TPlanSystem& System);
+void RunOverlaps(const TPlanArgs& Args, TPlanSystem& System);
+void RunSubnets(const TPlanArgs& Args, TPlanSystem& System);
+
+// Raises the refusal "<Command>: <Usage>" unless Args holds Count arguments.
+void RequireArgCount(const TPlanArgs& Args, size_t Count, const char* Command);
+
+}  // namespace quorlin
