@@ -134,12 +134,12 @@ TIpNetwork ReadNetwork(std::string_view Text) {
   }
   if ((Address & ~MaskOfLength(Length)) != 0) {
     throw EIdException(IdFormat(RSNETCALCListHostBits,
-                                {Text, NetworkText({Address & MaskOfLength(Length), Length})}));
+                                {Text, CidrText({Address & MaskOfLength(Length), Length})}));
   }
   return {Address, Length};
 }
 
-std::string NetworkText(TIpNetwork Network) {
+std::string CidrText(TIpNetwork Network) {
   return OutOfMemoryAsError([&] {
     std::array<char, kMaxDottedQuadLength + 4> Text{};
     size_t Length = FormatDottedQuad(Network.Address, Text.data());
@@ -154,7 +154,7 @@ std::string ListEntryText(const TListEntry& Entry) {
   if (!Entry.IsRange) {
     const uint64_t Size = uint64_t{Entry.Span.Last} - Entry.Span.First + 1;
     const auto Length = static_cast<uint32_t>(32 - (std::bit_width(Size) - 1));
-    return NetworkText({Entry.Span.First, Length});
+    return CidrText({Entry.Span.First, Length});
   }
   return OutOfMemoryAsError(
       [&] { return DottedQuad(Entry.Span.First) + "-" + DottedQuad(Entry.Span.Last); });

@@ -114,7 +114,7 @@ TEST(ListEntryTextTest, ReadsBackAsTheSameEntry) {
 
 std::vector<std::string> Texts(const std::vector<TIpNetwork>& Networks) {
   std::vector<std::string> Out;
-  for (const TIpNetwork& N : Networks) Out.push_back(NetworkText(N));
+  for (const TIpNetwork& N : Networks) Out.push_back(CidrText(N));
   return Out;
 }
 
@@ -128,10 +128,10 @@ TEST(NetworksOfSpanTest, FewestNetworksInAddressOrder) {
   // The worst case: every length but /0 twice over, 62 networks.
   const auto Most = NetworksOfSpan({1, 0xFFFFFFFEu});
   EXPECT_EQ(Most.size(), 62u);
-  EXPECT_EQ(NetworkText(Most.front()), "0.0.0.1/32");
-  EXPECT_EQ(NetworkText(Most[30]), "64.0.0.0/2");
-  EXPECT_EQ(NetworkText(Most[31]), "128.0.0.0/2");
-  EXPECT_EQ(NetworkText(Most.back()), "255.255.255.254/32");
+  EXPECT_EQ(CidrText(Most.front()), "0.0.0.1/32");
+  EXPECT_EQ(CidrText(Most[30]), "64.0.0.0/2");
+  EXPECT_EQ(CidrText(Most[31]), "128.0.0.0/2");
+  EXPECT_EQ(CidrText(Most.back()), "255.255.255.254/32");
 }
 
 TEST(AggregateSpansTest, MergesOverlapsAndNeighboursIntoTheFewestNetworks) {

@@ -83,7 +83,8 @@ void ForEachListEntry(const TPlanArgs& Args, TPlanSystem& System, TOnEntry&& OnE
   }
 }
 
-// A prefix length as an argument gives it: "24" or "/24".
+}  // namespace
+
 uint32_t ReadLengthArg(std::string_view Text, const char* Command) {
   std::string_view Digits = Text;
   if (!Digits.empty() && Digits[0] == '/') Digits.remove_prefix(1);
@@ -98,8 +99,6 @@ uint32_t ReadLengthArg(std::string_view Text, const char* Command) {
   }
   return Length;
 }
-
-}  // namespace
 
 void RequireArgCount(const TPlanArgs& Args, size_t Count, const char* Command) {
   if (Args.size() == Count) return;
@@ -147,7 +146,7 @@ void RunSubnets(const TPlanArgs& Args, TPlanSystem& System) {
   const TIpNetwork Network = ReadNetwork(Args[0]);
   const uint32_t Length = ReadLengthArg(Args[1], "subnets");
   if (Length < Network.Length) {
-    throw EIdException("subnets: " + NetworkText(Network) + " has no subnets of length /" +
+    throw EIdException("subnets: " + CidrText(Network) + " has no subnets of length /" +
                        std::to_string(Length) + ": LENGTH must lie in " +
                        std::to_string(Network.Length) + "..32");
   }

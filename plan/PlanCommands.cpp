@@ -2,6 +2,8 @@
 // The command table of quorlin-plan.
 #include "plan/PlanCommands.h"
 
+#include "plan/DesignCommands.h"
+
 namespace quorlin {
 
 const std::vector<TPlanCommand>& PlanCommands() {
@@ -13,6 +15,15 @@ const std::vector<TPlanCommand>& PlanCommands() {
        "each pair of entries that overlap, one pair a line, the lower first", RunOverlaps},
       {"subnets", "NETWORK LENGTH", "every subnet of NETWORK of prefix length LENGTH, in order",
        RunSubnets},
+      {"new", "BASE... [--mode " + ModeKeys("|") + "]",
+       "a design of these base networks, each one subnet, as JSON", RunNew},
+      {"split", "SUBNET", "the design with SUBNET split into its two halves", RunSplit},
+      {"join", "NETWORK", "the design with every subnet inside NETWORK joined into it", RunJoin},
+      {"split-all", "LENGTH", "the design with every subnet split down to /LENGTH", RunSplitAll},
+      {"note", "SUBNET TEXT", "the design with SUBNET noted TEXT (\"\" removes the note)", RunNote},
+      {"list", "[--csv]",
+       "the subnets: network, first, last, usable first and last, hosts, note (tab-separated)",
+       RunList},
   };
   return kCommands;
 }

@@ -5,7 +5,9 @@
 // EIdException for what it refuses before it writes anything.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plan/PlanStreams.h"
@@ -16,7 +18,7 @@ using TPlanArgs = std::vector<std::string>;
 
 struct TPlanCommand {
   const char* Name;
-  const char* Synopsis;  // the arguments as --help shows them
+  std::string Synopsis;  // the arguments as --help shows them
   const char* Summary;   // what it does, in one line
   void (*Run)(const TPlanArgs& Args, TPlanSystem& System);
 };
@@ -29,6 +31,15 @@ void RunAggregate(const TPlanArgs& Args, TPlanSystem& System);
 void RunRange(const TPlanArgs& Args, TPlanSystem& System);
 void RunOverlaps(const TPlanArgs& Args, TPlanSystem& System);
 void RunSubnets(const TPlanArgs& Args, TPlanSystem& System);
+void RunNew(const TPlanArgs& Args, TPlanSystem& System);
+void RunSplit(const TPlanArgs& Args, TPlanSystem& System);
+void RunJoin(const TPlanArgs& Args, TPlanSystem& System);
+void RunSplitAll(const TPlanArgs& Args, TPlanSystem& System);
+void RunNote(const TPlanArgs& Args, TPlanSystem& System);
+void RunList(const TPlanArgs& Args, TPlanSystem& System);
+
+// A prefix length as an argument gives it, "24" or "/24"; refused naming Command.
+uint32_t ReadLengthArg(std::string_view Text, const char* Command);
 
 // Raises the refusal "<Command>: <Usage>" unless Args holds Count arguments.
 void RequireArgCount(const TPlanArgs& Args, size_t Count, const char* Command);

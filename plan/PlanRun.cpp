@@ -24,9 +24,11 @@ void WriteHelp(TPlanOutput& Out) {
       "A list is the lines of each FILE, or of standard input for - or no FILE: a network\n"
       "(10.0.0.0/8), an address (10.0.0.1) or a range (10.0.0.1-10.0.0.50) a line; blanks\n"
       "around it, blank lines and # comments are skipped.\n"
+      "The design commands after subnets read a design's JSON on standard input; those\n"
+      "that change it write the new design's JSON on standard output.\n"
       "\n");
   for (const TPlanCommand& C : PlanCommands()) {
-    std::string Line = std::string("  ") + C.Name + (*C.Synopsis != '\0' ? " " : "") + C.Synopsis;
+    std::string Line = std::string("  ") + C.Name + (C.Synopsis.empty() ? "" : " ") + C.Synopsis;
     Out.Write(Line + "\n      " + C.Summary + "\n");
   }
   Out.Write(

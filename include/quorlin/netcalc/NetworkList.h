@@ -70,7 +70,7 @@ QUORLIN_API bool ReadListLine(std::string_view Line, TListEntry& Entry);
 // "10.0.0.1-10.0.0.50" for a range (even one that is a whole network).
 QUORLIN_API std::string ListEntryText(const TListEntry& Entry);
 // "10.0.0.0/8".
-QUORLIN_API std::string NetworkText(TIpNetwork Network);
+QUORLIN_API std::string CidrText(TIpNetwork Network);
 
 // Appends to Networks the fewest networks that cover Span exactly, in address order: at most
 // 62 of them, one for a span that is a network.
