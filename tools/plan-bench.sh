@@ -14,7 +14,7 @@
 #     static, in instructions (valgrind's callgrind, where installed) and in time.
 # Each time is the best of a few runs, the steadiest figure on a shared machine.
 #   tools/plan-bench.sh <release build folder> [--smoke]
-# --smoke: 100,000 networks, fewer runs, and Python on a tenth of them; figures are rough.
+# --smoke: 100,000 networks and fewer runs; figures are rough.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: tools/plan-bench.sh <release build folder> [--smoke]}
@@ -93,23 +93,14 @@ if shutil.which("aggregate"):
     ratio(f"quorlin-plan aggregate / aggregate ({part:,})", t_plan_part, t_agg, 1.0)
 else:
     print("  aggregate: not installed (apt-get install aggregate)")
-# Python on the same file, read and collapsed (on a tenth of it in the smoke run, compared
-# with quorlin-plan on the same tenth).
-py_count = count // 10 if smoke else count
-py_path = path
-if smoke:
-    py_path = os.path.join(work, "python.txt")
-    with open(path) as f, open(py_path, "w") as g:
-        g.writelines(line for i, line in enumerate(f) if i < py_count)
-    t_plan_py, _ = best([plan, "aggregate", py_path])
-else:
-    t_plan_py = t_plan
+# Python on the same file, read and collapsed.
+py_count, py_path, t_plan_py = count, path, t_plan
 start = time.perf_counter()
 with open(py_path) as f:
     collapsed = list(ipaddress.collapse_addresses(ipaddress.IPv4Network(l.strip()) for l in f))
 t_python = time.perf_counter() - start
 print(f"  Python ipaddress.collapse_addresses ({py_count:,}): {t_python * 1e3:.1f} ms")
-if not smoke and [str(n) for n in collapsed] != out_plan.split():
+if [str(n) for n in collapsed] != out_plan.split():
     sys.exit("FAILED: ipaddress and quorlin-plan aggregate disagree")
 ratio("Python collapse_addresses / quorlin-plan aggregate", t_python, t_plan_py, 20,
       at_most=False)
