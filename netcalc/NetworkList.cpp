@@ -198,12 +198,14 @@ std::vector<TIpNetwork> AggregateSpans(std::vector<TAddressSpan>& Spans) {
   return Networks;
 }
 
+bool ListOrderLess(const TListEntry& A, const TListEntry& B) noexcept {
+  if (A.Span.First != B.Span.First) return A.Span.First < B.Span.First;
+  if (A.Span.Last != B.Span.Last) return A.Span.Last > B.Span.Last;
+  return !A.IsRange && B.IsRange;
+}
+
 void SortListEntries(std::vector<TListEntry>& Entries) {
-  std::sort(Entries.begin(), Entries.end(), [](const TListEntry& A, const TListEntry& B) {
-    if (A.Span.First != B.Span.First) return A.Span.First < B.Span.First;
-    if (A.Span.Last != B.Span.Last) return A.Span.Last > B.Span.Last;
-    return !A.IsRange && B.IsRange;
-  });
+  std::sort(Entries.begin(), Entries.end(), ListOrderLess);
 }
 
 }  // namespace quorlin

@@ -49,7 +49,12 @@ TSubnetDesign ReadDesign(TPlanSystem& System, const char* Command) {
     Text.append(Block, Got);
     if (Text.size() > TSubnetDesign::kMaxJsonBytes) break;  // FromJson refuses it, naming why
   }
-  if (Text.find_first_not_of(" \t\r\n") == std::string::npos) {
+  // A design's text ends where its JSON does: the line feed that WriteDesign adds, or an
+  // editor's, is no part of it.
+  while (!Text.empty() && std::string_view(" \t\r\n").find(Text.back()) != std::string_view::npos) {
+    Text.pop_back();
+  }
+  if (Text.empty()) {
     throw EIdException(std::string(Command) +
                        ": no design on standard input: give it the JSON that `quorlin-plan new` "
                        "or the page wrote");

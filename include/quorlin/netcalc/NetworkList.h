@@ -82,8 +82,10 @@ QUORLIN_API std::vector<TIpNetwork> NetworksOfSpan(TAddressSpan Span);
 // EOutOfMemory when memory runs out.
 QUORLIN_API std::vector<TIpNetwork> AggregateSpans(std::vector<TAddressSpan>& Spans);
 
-// Puts Entries in list order: by first address, a larger span before a smaller one at the
-// same first address (as ipaddress orders networks), a network before a range of the same span.
+// List order: by first address, a larger span before a smaller one at the same first address
+// (as ipaddress orders networks), a network before a range of the same span.
+QUORLIN_API bool ListOrderLess(const TListEntry& A, const TListEntry& B) noexcept;
+// Puts Entries in list order.
 QUORLIN_API void SortListEntries(std::vector<TListEntry>& Entries);
 
 // Calls OnPair(A, B) for each pair of Sorted's entries whose spans share an address, A before
