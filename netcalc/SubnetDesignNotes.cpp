@@ -126,6 +126,7 @@ void TSubnetDesign::SetNote(TIpNetwork Subnet, std::string Note) {
   TNoteValue Value{std::move(Note), Range ? Range->Value.Colour : std::string()};
   TNoteEdit Edit(S.Notes, S.Plans[I].GetBase(), Subnet.Address, LastOf(Subnet), std::move(Value));
   Edit.Commit(S.Notes);
+  S.FreeChanged(S.Plans[I].GetBase(), Subnet.Address, LastOf(Subnet));
 }
 
 std::string TSubnetDesign::GetNote(TIpNetwork Subnet) const {

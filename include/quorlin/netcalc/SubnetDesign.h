@@ -165,24 +165,33 @@ class QUORLIN_API TSubnetDesign {
 
   // --- allocation by need --------------------------------------------------------------
   // The lowest-addressed network of prefix length Length that lies wholly in free space, in
-  // any base, becomes one subnet with Note. Refused ("no free /24 in ...") when none fits,
-  // for a Length the mode does not allow, and for an empty note.
+  // any base, becomes one subnet with Note: the free subnet that holds it split down to it
+  // (the halves keep its colour), or the free subnets inside it joined (as Join keeps or
+  // drops colours). Refused ("No free /24 in 10.0.0.0/16.", "... in 10.0.0.0/16 and
+  // 10.1.0.0/16.", "... in the 3 bases.") when none fits, for a Length the mode does not
+  // allow, for an empty note or one SetNote refuses. Time: a few searches of the free space's
+  // index and the splits, whatever the design's size.
   TIpNetwork Allocate(uint32_t Length, std::string Note);
   // Allocate for the longest length whose usable count under the mode holds Hosts, never
   // smaller than the mode allows. Refused for 0 hosts and for more than any base can hold.
   TIpNetwork AllocateHosts(uint64_t Hosts, std::string Note);
   // Every request (note, hosts) gets its subnet as AllocateHosts would, the largest first and,
   // among equal sizes, in the order given; all or nothing: the message names the first
-  // request that did not fit. The result is in the order of the requests.
+  // request that did not fit ("\"db-a\" (60 hosts) does not fit: no free /26 in ...").
+  // The result is in the order of the requests.
   std::vector<TIpNetwork> AllocateAll(const std::vector<std::pair<std::string, uint64_t>>& Requests);
-  // The free space as the fewest aligned networks, in address order.
+  // The free space as the fewest aligned networks, in address order; none reaches across a
+  // base's edge. Time: proportional to the answer.
   std::vector<TIpNetwork> FreeBlocks() const;
-  // Each pair of an existing network and an allocated subnet that overlap (existing first),
-  // ordered by the subnet's address and then the existing network's.
+  // Each pair of an existing network (host bits dropped) and an allocated subnet that overlap
+  // (existing first), ordered by the subnet's address and then the existing network's.
+  // Refused for a length above 32.
   std::vector<std::pair<TIpNetwork, TIpNetwork>> Conflicts(
       const std::vector<TIpNetwork>& Existing) const;
-  // The part of Existing that lies in free space becomes allocated subnets noted "reserved".
-  // Refused when it conflicts with an allocated subnet.
+  // The part of Existing that lies in free space becomes allocated subnets noted "reserved":
+  // in each base it meets, Existing itself or the whole base inside it, as one subnet (a part
+  // smaller than the mode allows reserves the smallest subnet that holds it). Nothing changes
+  // when it meets no base. Refused when it conflicts with an allocated subnet.
   void Reserve(TIpNetwork Existing);
 
   friend QUORLIN_API bool operator==(const TSubnetDesign& A, const TSubnetDesign& B);
