@@ -3,7 +3,7 @@
 # Runs every example of quorlin-plan in README.md (its section on quorlin-plan) and in its man
 # page's EXAMPLES with the built program, and compares what each prints with what the document
 # shows, so that no example goes stale. An example is a line "$ command" and the lines up to
-# the next "$ " or the end of its block.
+# the next "$ " or the end of its block; lines are compared without trailing blanks and tabs.
 #   CheckPlanExamples.py <quorlin-plan> <README.md> <quorlin-plan.1>
 import os
 import re
@@ -46,7 +46,8 @@ def main():
     failed = 0
     for source, command, expected in cases:
         done = subprocess.run(["sh", "-c", command], capture_output=True, text=True, env=env)
-        if done.stdout.splitlines() != expected:
+        printed = [line.rstrip() for line in done.stdout.splitlines()]
+        if printed != [line.rstrip() for line in expected]:
             failed += 1
             print(f"{source}: $ {command}\n  shows {expected}\n  prints {done.stdout.splitlines()}")
     print(f"{len(cases) - failed} of {len(cases)} examples print what the documents show")

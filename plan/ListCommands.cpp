@@ -104,7 +104,8 @@ void RequireArgCount(const TPlanArgs& Args, size_t Count, const char* Command) {
   if (Args.size() == Count) return;
   for (const TPlanCommand& C : PlanCommands()) {
     if (std::strcmp(C.Name, Command) == 0) {
-      throw EIdException(std::string(Command) + ": expected " + C.Synopsis + ", got " +
+      throw EIdException(std::string(Command) + ": expected " +
+                         (C.Synopsis.empty() ? "no arguments" : C.Synopsis) + ", got " +
                          std::to_string(Args.size()) + " argument" + (Args.size() == 1 ? "" : "s"));
     }
   }

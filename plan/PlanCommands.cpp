@@ -24,6 +24,15 @@ const std::vector<TPlanCommand>& PlanCommands() {
       {"list", "[--csv]",
        "the subnets: network, first, last, usable first and last, hosts, note (tab-separated)",
        RunList},
+      {"allocate", "NAME COUNT|/LENGTH...",
+       "the design with a free subnet noted NAME for each pair: COUNT hosts or a /LENGTH",
+       RunAllocate},
+      {"reserve", "NETWORK...", "the design with the free part of each NETWORK noted reserved",
+       RunReserve},
+      {"free", "", "the free space as the fewest networks", RunFree},
+      {"conflicts", "NETWORK...",
+       "each pair of a NETWORK and an allocated subnet that overlap, as overlaps writes them",
+       RunConflicts},
   };
   return kCommands;
 }

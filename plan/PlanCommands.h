@@ -37,6 +37,10 @@ void RunJoin(const TPlanArgs& Args, TPlanSystem& System);
 void RunSplitAll(const TPlanArgs& Args, TPlanSystem& System);
 void RunNote(const TPlanArgs& Args, TPlanSystem& System);
 void RunList(const TPlanArgs& Args, TPlanSystem& System);
+void RunAllocate(const TPlanArgs& Args, TPlanSystem& System);
+void RunReserve(const TPlanArgs& Args, TPlanSystem& System);
+void RunFree(const TPlanArgs& Args, TPlanSystem& System);
+void RunConflicts(const TPlanArgs& Args, TPlanSystem& System);
 
 // A prefix length as an argument gives it, "24" or "/24"; refused naming Command.
 uint32_t ReadLengthArg(std::string_view Text, const char* Command);
