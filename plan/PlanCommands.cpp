@@ -21,18 +21,15 @@ const std::vector<TPlanCommand>& PlanCommands() {
       {"join", "NETWORK", "the design with every subnet inside NETWORK joined into it", RunJoin},
       {"split-all", "LENGTH", "the design with every subnet split down to /LENGTH", RunSplitAll},
       {"note", "SUBNET TEXT", "the design with SUBNET noted TEXT (\"\" removes the note)", RunNote},
-      {"list", "[--csv]",
-       "the subnets: network, first, last, usable first and last, hosts, note (tab-separated)",
+      {"list", "[--csv]", "the subnets: network, first, last, usable first and last, hosts, note",
        RunList},
       {"allocate", "NAME COUNT|/LENGTH...",
-       "the design with a free subnet noted NAME for each pair: COUNT hosts or a /LENGTH",
-       RunAllocate},
+       "the design with a free subnet noted NAME for each COUNT hosts or /LENGTH", RunAllocate},
       {"reserve", "NETWORK...", "the design with the free part of each NETWORK noted reserved",
        RunReserve},
       {"free", "", "the free space as the fewest networks", RunFree},
       {"conflicts", "NETWORK...",
-       "each pair of a NETWORK and an allocated subnet that overlap, as overlaps writes them",
-       RunConflicts},
+       "each NETWORK and allocated subnet that overlap, as overlaps writes pairs", RunConflicts},
   };
   return kCommands;
 }

@@ -21,11 +21,11 @@ void WriteHelp(TPlanOutput& Out) {
   Out.Write(
       "usage: quorlin-plan COMMAND [ARGUMENTS]\n"
       "\n"
-      "A list is the lines of each FILE, or of standard input for - or no FILE: a network\n"
-      "(10.0.0.0/8), an address (10.0.0.1) or a range (10.0.0.1-10.0.0.50) a line; blanks\n"
-      "around it, blank lines and # comments are skipped.\n"
-      "The design commands after subnets read a design's JSON on standard input; those\n"
-      "that change it write the new design's JSON on standard output.\n"
+      "A list is the lines of each FILE, or of standard input for - or no FILE:\n"
+      "a network (10.0.0.0/8), an address (10.0.0.1) or a range (10.0.0.1-10.0.0.50)\n"
+      "a line; blanks around it, blank lines and # comments are skipped. The design\n"
+      "commands, from new on, read a design's JSON on standard input; those that\n"
+      "change it write the new design's JSON on standard output.\n"
       "\n");
   for (const TPlanCommand& C : PlanCommands()) {
     std::string Line = std::string("  ") + C.Name + (C.Synopsis.empty() ? "" : " ") + C.Synopsis;
@@ -35,8 +35,8 @@ void WriteHelp(TPlanOutput& Out) {
       "  --help\n      this text\n"
       "  --version\n      the version\n"
       "\n"
-      "Exit status: 0 done; 1 a read or a write failed; 2 the arguments or the input were\n"
-      "refused, with one line on standard error and nothing on standard output.\n");
+      "Exit status: 0 done; 1 a read or a write failed; 2 the arguments or the input\n"
+      "were refused, with one line on standard error and nothing on standard output.\n");
 }
 
 // Message as one line: a file's name or a note may hold line breaks.

@@ -176,6 +176,11 @@ TEST(PlanRunTest, HelpListsEveryCommandAndTheInput) {
     EXPECT_NE(System.Out.Text.find(Text), std::string::npos) << Text;
   }
   EXPECT_EQ(System.Out.Text.find('\r'), std::string::npos);
+  size_t Start = 0;
+  for (size_t End; (End = System.Out.Text.find('\n', Start)) != std::string::npos;
+       Start = End + 1) {
+    EXPECT_LE(End - Start, 80u) << System.Out.Text.substr(Start, End - Start);
+  }
 }
 
 TEST(PlanRunTest, LongLinesAndTheLastLineWithoutItsLineFeed) {
