@@ -166,7 +166,7 @@ void AppendNetworksOfSpan(TAddressSpan Span, std::vector<TIpNetwork>& Networks) 
   while (First <= Last) {
     // The largest block aligned at First that does not reach past Last.
     const int Aligned = First == 0 ? 32 : std::countr_zero(First);
-    const int Fits = std::bit_width(Last - First + 1) - 1;
+    const int Fits = static_cast<int>(std::bit_width(Last - First + 1)) - 1;
     const int HostBits = std::min(Aligned, Fits);
     OutOfMemoryAsError([&] {
       Networks.push_back({static_cast<uint32_t>(First), static_cast<uint32_t>(32 - HostBits)});

@@ -114,6 +114,7 @@ TEST(ListEntryTextTest, ReadsBackAsTheSameEntry) {
 
 std::vector<std::string> Texts(const std::vector<TIpNetwork>& Networks) {
   std::vector<std::string> Out;
+  Out.reserve(Networks.size());
   for (const TIpNetwork& N : Networks) Out.push_back(CidrText(N));
   return Out;
 }

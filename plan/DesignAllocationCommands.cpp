@@ -81,6 +81,7 @@ void RunAllocate(const TPlanArgs& Args, TPlanSystem& System) {
     if (AllCounts) {
       // One AllocateAll: the design places the largest first, all or nothing.
       std::vector<std::pair<std::string, uint64_t>> Needs;
+      Needs.reserve(Requests.size());
       for (const TRequest& R : Requests) Needs.emplace_back(R.Note, R.Hosts);
       Design.AllocateAll(Needs);
       return;
