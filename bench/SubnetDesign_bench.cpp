@@ -36,7 +36,8 @@ TSubnetDesign NotedDesign(TIpNetwork Base, uint32_t Allocated24s, bool LeaveGap)
   TSubnetDesign D(Base);
   D.SplitAll(29);
   for (uint32_t K = 0; K < Allocated24s; ++K) {
-    const std::string Note = "n" + std::to_string(K);
+    std::string Note = "n";
+    Note += std::to_string(K);
     for (uint32_t J = 0; J < (LeaveGap ? 31u : 32u); ++J) {
       D.SetNote(TIpNetwork{Base.Address + (K << 8) + (J << 3), 29}, Note);
     }
@@ -77,8 +78,11 @@ void BM_Allocate_Sixteen(benchmark::State& State) {
 void BM_AllocateAll_TenThousandIntoSlash8(benchmark::State& State) {
   std::mt19937 Random(5);
   std::vector<std::pair<std::string, uint64_t>> Requests;
-  for (int K = 0; K < 10000; ++K)
-    Requests.emplace_back("r" + std::to_string(K), 1 + Random() % 1000);
+  for (int K = 0; K < 10000; ++K) {
+    std::string Note = "r";
+    Note += std::to_string(K);
+    Requests.emplace_back(std::move(Note), 1 + Random() % 1000);
+  }
   for (auto _ : State) {
     TSubnetDesign D(TIpNetwork{kBase, 8});
     const std::vector<TIpNetwork> Got = D.AllocateAll(Requests);

@@ -249,7 +249,8 @@ void TSubnetDesign::Reserve(TIpNetwork Existing) {
     RaiseDesignError(RSNETCALCPrefixLengthOutOfBounds, {Existing.Length, 0});
   }
   Existing.Address &= MaskOfLength(Existing.Length);
-  const std::vector<std::pair<TIpNetwork, TIpNetwork>> Met = Conflicts({Existing});
+  const std::vector<std::pair<TIpNetwork, TIpNetwork>> Met =
+      Conflicts(OutOfMemoryAsError([&] { return std::vector<TIpNetwork>{Existing}; }));
   if (!Met.empty()) {
     RaiseDesignError("%s overlaps the allocated subnet %s.",
                      {NetworkText(Existing), NetworkText(Met[0].second)});

@@ -150,12 +150,26 @@ class QUORLIN_API TSubnetDesign {
   // plan below its mode included; its work and memory are bounded by the text's length.
   static TSubnetDesign FromText(std::string_view Text);
   // For one base, the other planner's JSON file (config_version "2"): the mode, the base and
-  // the subnets nested by their splits, each leaf with its note and colour. For several
-  // bases, the same with "base_networks" (see the README). Refused past kMaxExportSubnets.
+  // the subnets nested by their splits, each leaf with its note and colour:
+  //   {"config_version": "2", "operating_mode": "AWS", "base_network": "10.0.0.0/16",
+  //    "subnets": {"10.0.0.0/16": {"10.0.0.0/17": {"_note": "web", "_color": "#9bf6ff"},
+  //                                "10.0.128.0/17": {}}}}
+  // ("operating_mode" is the mode's JsonName, left out for the standard mode). For several
+  // bases, each base's "base_network" and "subnets" as one element of "base_networks", in
+  // address order:
+  //   {"config_version": "2", "operating_mode": "AWS", "base_networks": [
+  //      {"base_network": "10.0.0.0/16", "subnets": {"10.0.0.0/16": {}}},
+  //      {"base_network": "10.2.0.0/24", "subnets": {"10.2.0.0/24": {"_note": "gw"}}}]}
+  // Written with two spaces of indent per level, as the other planner does (doc/json.md).
+  // Refused past kMaxExportSubnets.
   std::string ToJson() const;
-  // The design of such a JSON text. Refused, with a message naming what is wrong, for any
-  // other text, past kMaxJsonBytes, nesting past what the shape needs, and for notes,
-  // colours or a mode the design would refuse.
+  // The design of either form (a "base_networks" of one element too). Refused, with a
+  // message naming what is wrong, for any other text (text that is not JSON with its byte, a
+  // key given twice, an unknown key outside the subnets, another config_version, subnets that
+  // are not halves), past kMaxJsonBytes, nesting past what the shape needs, and for notes,
+  // colours, bases or a mode the design would refuse (with the design's own message). A
+  // leading byte order mark is skipped; keys of a subnet that start with '_' other than
+  // "_note" and "_color" are the other planner's and are read over.
   static TSubnetDesign FromJson(std::string_view Text);
   // One line per subnet with a header line (RFC 4180, CR LF): the base, the subnet, its
   // addresses, its usable range under the mode, the mode, note and colour. A field a
