@@ -1,16 +1,16 @@
 # SPDX-License-Identifier: MIT
 # The libraries other programs link, and what `cmake --install` puts where:
 #
-#   bin/quorlin
+#   bin/quorlin, bin/quorlin-plan
 #   include/quorlin/{IdNetworkCalculator.h,Version.h,rtl/*.h,netcalc/*.h}
 #   lib/libquorlin_{rtl,netcalc}.{a,so*}
 #   lib/cmake/quorlin/   quorlinConfig.cmake, quorlinConfigVersion.cmake, quorlinTargets*.cmake
 #   lib/pkgconfig/quorlin.pc
-#   share/man/man1/quorlin.1
+#   share/man/man1/quorlin.1, share/man/man1/quorlin-plan.1
 #   share/doc/quorlin/   README.md, CHANGELOG.md, LICENSE
 #
 # Only quorlin::rtl and quorlin::netcalc are exported; the program's platform and its own
-# library are internal to the program, which links them statically.
+# library are internal to the programs, which link them statically.
 
 foreach(Layer rtl netcalc)
   set_target_properties(quorlin_${Layer} PROPERTIES
@@ -29,7 +29,7 @@ endif()
 
 include(CMakePackageConfigHelpers)
 
-install(TARGETS quorlin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorlin quorlin-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quorlin_rtl quorlin_netcalc EXPORT quorlinTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -77,7 +77,7 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quorlin.pc.in ${QUORLIN_GENERATED_DIR}/quorlin.pc @ONLY)
 install(FILES ${QUORLIN_GENERATED_DIR}/quorlin.pc DESTINATION ${QUORLIN_PKGCONFIG_DIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/doc/quorlin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+install(FILES ${PROJECT_SOURCE_DIR}/doc/quorlin.1 ${PROJECT_SOURCE_DIR}/doc/quorlin-plan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT manpage)
 install(FILES
   ${PROJECT_SOURCE_DIR}/README.md

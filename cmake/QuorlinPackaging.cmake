@@ -1,14 +1,14 @@
 # SPDX-License-Identifier: MIT
 # Packages, made by `cpack` in the build folder (or the target `package`). On Windows,
-# quorlin-<version>-win64.zip: quorlin.exe, README.md and LICENSE in one folder. Only the
-# program and its papers go in: quorlin.exe is self-contained (linked statically), and the
+# quorlin-<version>-win64.zip: quorlin.exe, quorlin-plan.exe, README.md and LICENSE in one
+# folder. Only the programs and their papers go in: each is self-contained (linked statically), and the
 # library, its headers and CMake files are for builds on Linux. They are a component of their
 # own, so that install rules for other packages never reach into the ZIP. Elsewhere, packages
 # of the installed tree: a .deb (package quorlin, installed under /usr, its dependencies
 # computed by dpkg-shlibdeps from the binaries it holds) and a .tar.gz that unpacks anywhere
 # (bin/, include/, lib/, share/).
 if(WIN32)
-  install(TARGETS quorlin RUNTIME DESTINATION . COMPONENT quorlin_windows_zip)
+  install(TARGETS quorlin quorlin-plan RUNTIME DESTINATION . COMPONENT quorlin_windows_zip)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
           COMPONENT quorlin_windows_zip)
 
@@ -40,6 +40,10 @@ fixed-layout report: the mask, the network address, the first and last usable
 addresses, the broadcast address, the number of addresses and of usable ones,
 and whether the address is public or private; -b adds the address and the mask
 in dotted binary. /31 networks are reported as point-to-point links.
+
+quorlin-plan works on lists of networks from the shell: it aggregates them into
+the fewest networks, turns a range into networks, finds the entries that
+overlap and lists the subnets of a network.
 
 The package also holds the C++20 library under the program, for embedding:
 an IPv4 address value with synchronised views and a calculator component that
@@ -81,13 +85,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(Debian ${PROJECT_BINARY_DIR}/generated/debian)
 string(TIMESTAMP QUORLIN_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)  # or SOURCE_DATE_EPOCH's
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${Debian}/changelog @ONLY)
-add_custom_command(OUTPUT ${Debian}/quorlin.1.gz ${Debian}/changelog.gz
+add_custom_command(OUTPUT ${Debian}/quorlin.1.gz ${Debian}/quorlin-plan.1.gz ${Debian}/changelog.gz
   COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/doc/quorlin.1
           ${Debian}/quorlin.1.gz
+  COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/doc/quorlin-plan.1
+          ${Debian}/quorlin-plan.1.gz
   COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${Debian}/changelog ${Debian}/changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/quorlin.1 ${Debian}/changelog VERBATIM)
-add_custom_target(quorlin_debian_files ALL DEPENDS ${Debian}/quorlin.1.gz ${Debian}/changelog.gz)
-install(FILES ${Debian}/quorlin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/quorlin.1 ${PROJECT_SOURCE_DIR}/doc/quorlin-plan.1
+          ${Debian}/changelog VERBATIM)
+add_custom_target(quorlin_debian_files ALL
+  DEPENDS ${Debian}/quorlin.1.gz ${Debian}/quorlin-plan.1.gz ${Debian}/changelog.gz)
+install(FILES ${Debian}/quorlin.1.gz ${Debian}/quorlin-plan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${Debian}/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

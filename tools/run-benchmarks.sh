@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every benchmark program of a build configured with -DQUORLIN_BENCH=ON, one after the
-# other, each ending with its summary of ratios against their targets. The figures are
+# other, each ending with its summary of ratios against their targets, then quorlin-plan
+# against the other list tools (tools/plan-bench.sh). The figures are
 # printed, never judged: a benchmark fails the run only when it cannot run.
 #   tools/run-benchmarks.sh <build folder> [--smoke]
 # --smoke runs each benchmark for a moment only, so that CI sees every program work; its
@@ -23,3 +24,9 @@ for program in "${programs[@]}"; do
   "$program" "${flags[@]}"
   echo "-- $(basename "$program"): $((SECONDS - started)) s"
 done
+if [ -x "$build/quorlin-plan" ]; then
+  echo "-- tools/plan-bench.sh"
+  started=$SECONDS
+  tools/plan-bench.sh "$build" ${2:+"$2"}
+  echo "-- tools/plan-bench.sh: $((SECONDS - started)) s"
+fi

@@ -30,7 +30,7 @@ fuzz() {
 }
 
 targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run fuzz_subnetplan fuzz_binding
-  fuzz_planbinding fuzz_designjson)
+  fuzz_planbinding fuzz_designjson fuzz_planlines)
 ((jobs < ${#targets[@]})) || jobs=${#targets[@]}
 echo "fuzzing ${#targets[@]} targets for $seconds s each, $jobs at a time"
 running=0

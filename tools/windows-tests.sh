@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows side: cross-builds quorlin.exe and every test program with mingw-w64, checks the
+# The Windows side: cross-builds quorlin.exe, quorlin-plan.exe and every test program with mingw-w64, checks the
 # Windows-only sources with clang-tidy, runs the whole suite under wine through ctest, and
 # makes the ZIP. Installs mingw-w64, wine and the GoogleTest sources when they are missing.
 # Any failure fails the run.
@@ -89,5 +89,9 @@ unzip -l "$zip"
 unzip -o -q "$zip" -d "$build/unzipped"
 out=$(wine "$build"/unzipped/quorlin-*-win64/quorlin.exe 192.168.1.1/24 | tail -n 1)
 [ "$out" = $'Private IP\r' ] || { echo "FAILED: quorlin.exe from the ZIP printed '$out'"; exit 1; }
+# quorlin-plan.exe beside it, its lines ended by LF alone.
+out=$(wine "$build"/unzipped/quorlin-*-win64/quorlin-plan.exe range 10.0.0.1 10.0.0.2 | od -An -c -w64 | tr -s ' ')
+[ "$out" = ' 1 0 . 0 . 0 . 1 / 3 2 \n 1 0 . 0 . 0 . 2 / 3 2 \n' ] ||
+  { echo "FAILED: quorlin-plan.exe from the ZIP printed '$out'"; exit 1; }
 
 echo "Windows stage: $((SECONDS - start)) s"

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The files the .deb holds beside the installed tree, in its unpacked root ROOT: the man page
-# compressed and the same as MAN_PAGE, the copyright file with the terms of LICENSE, and a
+# The files the .deb holds beside the installed tree, in its unpacked root ROOT: the man pages
+# compressed and the same as MAN_PAGES (a list), the copyright file with the terms of LICENSE, and a
 # changelog whose entry is this VERSION.
-#   cmake -DROOT=... -DMAN_PAGE=... -DLICENSE=... -DVERSION=... -DDOCDIR=... -DMANDIR=...
+#   cmake -DROOT=... -DMAN_PAGES=... -DLICENSE=... -DVERSION=... -DDOCDIR=... -DMANDIR=...
 #         -P CheckDebFiles.cmake
 cmake_minimum_required(VERSION 3.21)
 
@@ -17,15 +17,18 @@ function(unzipped File Variable)
   set(${Variable} "${Text}" PARENT_SCOPE)
 endfunction()
 
-set(Man "${ROOT}/usr/${MANDIR}/man1/quorlin.1")
-file(READ "${MAN_PAGE}" Expected)
-unzipped("${Man}.gz" Packaged)
-if(NOT Packaged STREQUAL Expected)
-  string(APPEND Failures "${Man}.gz is not the man page ${MAN_PAGE}, compressed\n")
-endif()
-if(EXISTS "${Man}")
-  string(APPEND Failures "the man page is also there uncompressed: ${Man}\n")
-endif()
+foreach(Page IN LISTS MAN_PAGES)
+  get_filename_component(Name "${Page}" NAME)
+  set(Man "${ROOT}/usr/${MANDIR}/man1/${Name}")
+  file(READ "${Page}" Expected)
+  unzipped("${Man}.gz" Packaged)
+  if(NOT Packaged STREQUAL Expected)
+    string(APPEND Failures "${Man}.gz is not the man page ${Page}, compressed\n")
+  endif()
+  if(EXISTS "${Man}")
+    string(APPEND Failures "the man page is also there uncompressed: ${Man}\n")
+  endif()
+endforeach()
 
 set(Doc "${ROOT}/usr/${DOCDIR}")
 file(READ "${LICENSE}" License)

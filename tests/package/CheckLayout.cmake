@@ -8,6 +8,7 @@ cmake_minimum_required(VERSION 3.21)
 string(REGEX MATCH "^[0-9]+" Major "${VERSION}")
 set(Expected
   ${BINDIR}/quorlin
+  ${BINDIR}/quorlin-plan
   ${LIBDIR}/cmake/quorlin/quorlinConfig.cmake
   ${LIBDIR}/cmake/quorlin/quorlinConfigVersion.cmake
   ${LIBDIR}/cmake/quorlin/quorlinTargets.cmake
@@ -15,7 +16,8 @@ set(Expected
   ${DATADIR}/doc/quorlin/CHANGELOG.md
   ${DATADIR}/doc/quorlin/LICENSE
   ${DATADIR}/doc/quorlin/README.md
-  ${DATADIR}/man/man1/quorlin.1)
+  ${DATADIR}/man/man1/quorlin.1
+  ${DATADIR}/man/man1/quorlin-plan.1)
 foreach(Layer rtl netcalc)
   if(SHARED)
     list(APPEND Expected ${LIBDIR}/libquorlin_${Layer}.so ${LIBDIR}/libquorlin_${Layer}.so.${Major}

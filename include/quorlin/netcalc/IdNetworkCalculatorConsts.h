@@ -15,6 +15,15 @@ inline constexpr char RSNETCALCByteIndexOutOfBounds[] = "Byte index out of bound
 inline constexpr char RSNETCALCPrefixLengthOutOfBounds[] =
     "Prefix length out of bounds (%d): must lie in %d..32";
 
+// The refusals of a list of networks (NetworkList.h); %s is the entry as written.
+inline constexpr char RSNETCALCListNotAddress[] =
+    "%s is not an IPv4 address: four numbers 0..255 joined by '.', without leading zeros";
+inline constexpr char RSNETCALCListPrefixLength[] = "%s has no prefix length 0..32 after its '/'";
+inline constexpr char RSNETCALCListHostBits[] = "%s has host bits set: its network is %s";
+inline constexpr char RSNETCALCListRangeBackwards[] = "%s ends before it starts";
+inline constexpr char RSNETCALCListOneEntry[] =
+    "'%s' is not one network, address or range: a line holds one, then maybe a '#' comment";
+
 // The subnet plan's refusals; %s is a network as 10.0.0.0/24.
 inline constexpr char RSNETCALCPlanNotASubnet[] = "%s is not one of the plan's subnets.";
 inline constexpr char RSNETCALCPlanSplitHost[] = "%s cannot be split: a /32 is a single address.";
