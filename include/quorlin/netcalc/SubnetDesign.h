@@ -53,7 +53,7 @@ class QUORLIN_API TSubnetDesign {
     TIpNetwork Subnet;
     TIpNetwork Base;      // the base network that holds it
     TUsableRange Usable;  // under the design's mode
-    bool CanSplit = false;   // Split(Subnet) would be taken
+    bool CanSplit = false;   // Split(Subnet) would be taken: longer than the mode's smallest
     TIpNetwork JoinTarget;   // the network a join of it makes: Subnet one bit shorter
     bool CanJoin = false;    // false for a base itself
     std::string Note;
@@ -63,6 +63,7 @@ class QUORLIN_API TSubnetDesign {
   // The design of one base, one subnet, no notes, the standard mode. Host bits are dropped.
   // Raises EIdException for a length above 32.
   explicit TSubnetDesign(TIpNetwork Base);
+  // A design moved from may only be destroyed or assigned to.
   TSubnetDesign(const TSubnetDesign& Other);
   TSubnetDesign& operator=(const TSubnetDesign& Other);
   TSubnetDesign(TSubnetDesign&& Other) noexcept;
@@ -81,9 +82,10 @@ class QUORLIN_API TSubnetDesign {
   std::vector<TIpNetwork> GetBases() const;
   // The plan of one base. Raises EIdException when Base is not one of the bases.
   const TSubnetPlan& GetPlan(TIpNetwork Base) const;
-  // Moves the whole design onto another network of the same prefix length: a design of one
-  // base only. Every subnet, note and colour keeps its place relative to the base. Refused
-  // for a design of several bases or a network of another length.
+  // Moves the whole design onto another network of the same prefix length (host bits
+  // dropped): a design of one base only. Every subnet, note and colour keeps its place
+  // relative to the base. Refused for a design of several bases, a network of another length
+  // and a plan of more than TSubnetPlan::kMaxRuns runs (it moves through the plan's text).
   void MoveBase(TIpNetwork NewBase);
 
   // --- subnets -------------------------------------------------------------------------
@@ -99,7 +101,8 @@ class QUORLIN_API TSubnetDesign {
   std::vector<TRow> Rows(uint64_t First, uint64_t Count) const;
   // The range of indices First..First+Count-1 of the subnets that lie inside Network (a
   // network inside one base that is a subnet or holds whole subnets): {First, Count}; {0, 0}
-  // when Network reaches outside every base or lies strictly inside one subnet.
+  // when Network reaches outside every base, has host bits set or lies strictly inside one
+  // subnet.
   std::pair<uint64_t, uint64_t> SpanOf(TIpNetwork Network) const noexcept;
 
   // Subnet becomes its two halves, each with Subnet's note and colour. Refused for a network
@@ -119,7 +122,8 @@ class QUORLIN_API TSubnetDesign {
   // --- notes and colours ---------------------------------------------------------------
   // Refused for a network that is not one of the subnets, a note that is not UTF-8 or is
   // longer than kMaxNoteBytes, a colour that is none of "", "#rgb" and "#rrggbb" (stored
-  // as "#rrggbb" in lower case), and past kMaxNotes.
+  // as "#rrggbb" in lower case), and past kMaxNotes. A note may hold any UTF-8, NUL and line
+  // breaks included. GetNote and GetColour are refused for a network that is no subnet.
   void SetNote(TIpNetwork Subnet, std::string Note);
   std::string GetNote(TIpNetwork Subnet) const;
   void SetColour(TIpNetwork Subnet, std::string Colour);
@@ -132,10 +136,18 @@ class QUORLIN_API TSubnetDesign {
 
   // --- texts ---------------------------------------------------------------------------
   // The whole design (bases, shapes, mode, notes, colours) as URL-safe text (letters,
-  // digits, '-', '_', '.', '~'): the page's link.
+  // digits, '-', '_', '.', '~'): the page's link. Sections apart by '~':
+  //   d1~<mode>~<plan>[~<plan>...][~n<first>.<count>.<colour>.<note>...]
+  // "d1" the form's version, <mode> the mode's Key ("aws"), each <plan> one base's
+  // TSubnetPlan::ToText in address order, each note section one stretch of consecutive
+  // subnets of one base with the same note and colour, in address order: the index of its
+  // first subnet and its count of subnets in decimal, the colour as six lower-case hex digits
+  // (nothing for none), the note as base64url of its bytes without padding (nothing for
+  // none). Example: "d1~aws~10.0.0.0-16.Q~n1.1.ff0000.d2Vi".
   std::string ToText() const;
-  // The design ToText wrote. Raises EIdException with a clear message for any other text;
-  // its work and memory are bounded by the text's length.
+  // The design ToText wrote. Raises EIdException with a clear message for any other text
+  // (one design has one text: two touching stretches of one note and colour are refused), a
+  // plan below its mode included; its work and memory are bounded by the text's length.
   static TSubnetDesign FromText(std::string_view Text);
   // For one base, the other planner's JSON file (config_version "2"): the mode, the base and
   // the subnets nested by their splits, each leaf with its note and colour. For several
