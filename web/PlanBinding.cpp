@@ -4,6 +4,7 @@
 // refused; what a design allows is the library's alone.
 #include "web/PlanBinding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,12 +32,17 @@ using quorlin::TSubnetDesign;
 
 // The most rows one call hands out.
 constexpr double kMaxRows = 1'000;
+// The input buffer's least size: the page reuses it for any text this long or shorter.
+constexpr size_t kMinInput = 65'536;
 
 struct TPlanPage {
   TSubnetDesign Design{TIpNetwork{0, 0}};
   std::string Text;           // the result text
   TPlanResult Result{"", 0};  // what the page reads of it
   std::vector<char> Input;    // the page's input text
+  // The design a network of the Address replaced while a person typed (quorlin_plan_follow),
+  // until the design next changes otherwise.
+  std::optional<TSubnetDesign> Aside;
 };
 
 TPlanPage& Page() {
@@ -302,6 +308,18 @@ TSubnetDesign OldLinkDesign(TIpNetwork Base, std::string_view Query, std::string
   return Design;
 }
 
+// What following the Address to Network does to Design: 1 keeps it (Network is a base, or
+// lies in one of several), 2 moves it there (its one base has Network's length), 3 replaces it.
+double Follows(const TSubnetDesign& Design, TIpNetwork Network) {
+  const std::vector<TIpNetwork> Bases = Design.GetBases();
+  for (const TIpNetwork Base : Bases) {
+    const bool Inside = Network.Length >= Base.Length &&
+                        (Network.Address & quorlin::MaskOfLength(Base.Length)) == Base.Address;
+    if (Network == Base || (Bases.size() > 1 && Inside)) return 1;
+  }
+  return Bases.size() == 1 && Bases[0].Length == Network.Length ? 2 : 3;
+}
+
 }  // namespace
 
 extern "C" {
@@ -329,8 +347,8 @@ QUORLIN_WEB_EXPORT double quorlin_plan_input(double Size) {
     if (P.Input.capacity() > (size_t{1} << 20) && *Bytes < P.Input.capacity() / 4) {
       std::vector<char>().swap(P.Input);
     }
-    P.Input.resize(static_cast<size_t>(*Bytes) + 1);
-    P.Input.resize(static_cast<size_t>(*Bytes));
+    // At least 64 KiB, so that the page writes its notes without asking again.
+    P.Input.resize(std::max(static_cast<size_t>(*Bytes), kMinInput));
     return static_cast<double>(reinterpret_cast<uintptr_t>(P.Input.data()));
   });
 }
@@ -350,6 +368,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_modes() {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_reset(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     TSubnetDesign Design(NetworkOf(InputOf(Length)));
     try {
       Design.SetMode(P.Design.GetMode());
@@ -364,22 +383,24 @@ QUORLIN_WEB_EXPORT double quorlin_plan_reset(double Length) {
 QUORLIN_WEB_EXPORT double quorlin_plan_follow(double Length) {
   return Attempt([&](TPlanPage& P) {
     const TIpNetwork Network = NetworkOf(InputOf(Length));
-    const std::vector<TIpNetwork> Bases = P.Design.GetBases();
-    for (const TIpNetwork Base : Bases) {
-      const bool Inside = Network.Length >= Base.Length &&
-                          (Network.Address & quorlin::MaskOfLength(Base.Length)) == Base.Address;
-      if (Network == Base || (Bases.size() > 1 && Inside)) return 1.0;
+    // The design typing passed over comes back for a network it fits.
+    if (P.Aside && Follows(*P.Aside, Network) < 3) {
+      const double Action = Follows(*P.Aside, Network);
+      if (Action == 2) P.Aside->MoveBase(Network);
+      P.Design = std::move(*P.Aside);
+      P.Aside.reset();
+      return Action;
     }
-    if (Bases.size() == 1 && Bases[0].Length == Network.Length) {
-      P.Design.MoveBase(Network);
-      return 2.0;
-    }
+    const double Action = Follows(P.Design, Network);
+    if (Action == 2) P.Design.MoveBase(Network);
+    if (Action != 3) return Action;
     TSubnetDesign Design(Network);
     try {
       Design.SetMode(P.Design.GetMode());
     } catch (const quorlin::Exception&) {
       // As reset.
     }
+    if (!P.Aside) P.Aside = std::move(P.Design);
     P.Design = std::move(Design);
     return 3.0;
   });
@@ -387,6 +408,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_follow(double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_add_base(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     const std::string_view Text = Trimmed(InputOf(Length));
     if (Text.empty()) throw EIdException("Type a base network to add, such as 10.1.0.0/16.");
     P.Design.AddBase(NetworkOf(Text));
@@ -396,6 +418,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_add_base(double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_remove_base(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     P.Design.RemoveBase(NetworkOf(InputOf(Length)));
     return static_cast<double>(P.Design.size());
   });
@@ -453,6 +476,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_find(double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_split(double Index) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     P.Design.Split(P.Design[IndexOf(Index)]);
     return static_cast<double>(P.Design.size());
   });
@@ -460,6 +484,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_split(double Index) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_join(double Index) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     const TSubnetDesign::TRow Row = P.Design.Rows(IndexOf(Index), 1).at(0);
     if (!Row.CanJoin) throw EIdException(SubnetText(Row.Subnet) + " is a base: it joins nothing.");
     const bool Drops = P.Design.JoinDropsNotes(Row.JoinTarget);
@@ -485,6 +510,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_join_span(double Index) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_split_all(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     std::string_view Text = Trimmed(InputOf(Length));
     if (!Text.empty() && Text.front() == '/') Text.remove_prefix(1);
     const bool Digits = !Text.empty() && Text.size() <= 2 &&
@@ -502,6 +528,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_split_all(double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_set_note(double Index, double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     const TIpNetwork Subnet = P.Design[IndexOf(Index)];
     P.Design.SetNote(Subnet, std::string(InputOf(Length)));
     return 1.0;
@@ -510,6 +537,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_set_note(double Index, double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_set_colour(double Index, double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     const TIpNetwork Subnet = P.Design[IndexOf(Index)];
     P.Design.SetColour(Subnet, std::string(InputOf(Length)));
     return 1.0;
@@ -518,6 +546,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_set_colour(double Index, double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_set_mode(double Mode) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     P.Design.SetMode(ModeOf(Mode));
     return static_cast<double>(P.Design.size());
   });
@@ -532,6 +561,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_text() {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_from_text(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     P.Design = TSubnetDesign::FromText(InputOf(Length));
     return static_cast<double>(P.Design.size());
   });
@@ -539,6 +569,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_from_text(double Length) {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_from_old_link(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     const std::string_view Text = InputOf(Length);
     const size_t Line = Text.find('\n');
     if (Line == std::string_view::npos) throw EIdException("The link holds no design.");
@@ -576,6 +607,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_export_csv() {
 
 QUORLIN_WEB_EXPORT double quorlin_plan_import_json(double Length) {
   return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
     P.Design = TSubnetDesign::FromJson(InputOf(Length));
     // A large file's buffer is not kept for the notes that follow.
     if (P.Input.capacity() > (size_t{1} << 20)) std::vector<char>().swap(P.Input);

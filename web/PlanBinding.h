@@ -37,16 +37,18 @@ struct TPlanResult {
   X(functions, (), "", "functions")                                                              \
   /* The address of the TPlanResult. */                                                          \
   X(result, (), "", "address")                                                                   \
-  /* A buffer for an input text of Size bytes: its address, or 0 (refused: too large). */        \
+  /* A buffer for an input text of Size bytes, at least 64 KiB: its address (-1: too large). */  \
   X(input, (double Size), "n", "address")                                                        \
   /* The modes as lines of "value<TAB>name<TAB>key<TAB>allowed (1/0) under the design": count */ \
   X(modes, (), "", "count")                                                                      \
   /* A new design of the one base of the input text ("10.0.0.0/16"), its mode kept when it       \
      allows the base, else Standard: the number of subnets. */                                   \
   X(reset, (double Length), "t", "count")                                                        \
-  /* What the page does when the Address shows the network of the input text: keeps the          \
-     design (1: the network is already a base, or lies in one of several), moves it there        \
-     (2: one base of the same length), or starts a new one (3). */                               \
+  /* The Address shows the network of the input text: the design is kept (1: the network is a    \
+     base, or lies in one of several), moved there (2: its one base has that length) or put      \
+     aside for a new one (3); a design put aside comes back, moved, for a later network it       \
+     fits, until the design changes otherwise, so that typing over texts between two networks    \
+     of a length keeps it. */                                                                    \
   X(follow, (double Length), "t", "action")                                                      \
   /* Adds the base of the input text: the number of subnets. */                                  \
   X(add_base, (double Length), "t", "count")                                                     \

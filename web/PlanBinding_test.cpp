@@ -209,6 +209,23 @@ TEST_F(PlanBindingTest, TheAddressFollowsKeepsMovesOrStartsAnew) {
   EXPECT_EQ(Subnet(0), "192.168.0.0/24");
 }
 
+TEST_F(PlanBindingTest, TypingOverOtherNetworksKeepsTheDesignAside) {
+  ASSERT_EQ(quorlin_plan_split(0), 2);
+  ASSERT_EQ(quorlin_plan_set_note(1, PlanInput("upper")), 1);
+  // "10.5.0.0/16" typed over "10.5.0.0/1" on the way.
+  EXPECT_EQ(quorlin_plan_follow(PlanInput("0.0.0.0/1")), 3);
+  EXPECT_EQ(quorlin_plan_follow(PlanInput("10.5.0.0/1")), 1);
+  EXPECT_EQ(quorlin_plan_count(), 1);
+  EXPECT_EQ(quorlin_plan_follow(PlanInput("10.5.0.0/16")), 2);
+  EXPECT_EQ(Subnet(1), "10.5.128.0/17");
+  EXPECT_EQ(Rows(1, 1).at(0).at(9), "upper");
+  // A design changed after the new network was shown is that network's: nothing comes back.
+  EXPECT_EQ(quorlin_plan_follow(PlanInput("10.5.0.0/24")), 3);
+  ASSERT_EQ(quorlin_plan_split(0), 2);
+  EXPECT_EQ(quorlin_plan_follow(PlanInput("10.5.0.0/16")), 3);
+  EXPECT_EQ(quorlin_plan_count(), 1);
+}
+
 TEST_F(PlanBindingTest, AReportNamesItsArgumentAndWhatTheModeReserves) {
   ASSERT_EQ(Reset("10.0.0.0/24"), 1);
   ASSERT_GT(quorlin_plan_report(0), 0);
