@@ -181,7 +181,20 @@ var quorlinPage = (function () {
     ['wildcard', 'Wildcard mask'], ['addressHex', 'Address in hexadecimal'],
     ['networkHex', 'Network in hexadecimal'], ['addressInteger', 'Address as an integer'],
     ['networkInteger', 'Network as an integer'], ['reverseZone', 'Reverse-DNS zone'],
+    // A network off an octet boundary is no zone of its own: its RFC 2317 name, or the zones
+    // it spans, and the zone that holds it.
+    ['reverseZones', 'Reverse-DNS zone (RFC 2317)'], ['reverseZones', 'Reverse-DNS zones'],
+    ['reverseZone', 'Enclosing reverse-DNS zone'],
   ];
+  // Which of the reverse-DNS rows a network has: by its length.
+  function formShown(i, f) {
+    var name = FORMS[i][1];
+    if (name === 'Reverse-DNS zone') return f.reverseZoneExact !== false;
+    if (name === 'Reverse-DNS zone (RFC 2317)') return f.reverseZoneExact === false && f.prefix > 24;
+    if (name === 'Reverse-DNS zones') return f.reverseZoneExact === false && f.prefix < 24;
+    if (name === 'Enclosing reverse-DNS zone') return f.reverseZoneExact === false;
+    return true;
+  }
   var formRows = null;
   function showForms(f) {
     var body = el('forms').tBodies[0], any = false;
@@ -214,7 +227,7 @@ var quorlinPage = (function () {
       });
     }
     for (var i = 0; i < FORMS.length; i++) {
-      var v = f[FORMS[i][0]], has = v !== undefined && v !== null;
+      var v = f[FORMS[i][0]], has = v !== undefined && v !== null && formShown(i, f);
       setHidden(formRows[i].row, !has);
       if (has) setText(formRows[i].value, String(v));
       any = any || has;
