@@ -29,7 +29,8 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
   var network = '';         // the page's network, "10.0.0.0/16"
   var pending = null;       // a fragment's parameters waiting for the page's network
   var rowHeight = 44, viewHeight = 0, scrollTop = 0;
-  var pool = [];            // the row elements; pool[view.slot(i)] shows row i
+  var pool = [];            // the row elements
+  var shownAt = new Map();  // row index -> the element of the pool that shows it
   var view = null;          // the view last drawn (quorlinVirtual)
   var drawLater = 0;        // a frame's draw asked for, or 0
   var joining = null;       // the rows a Join under the pointer or the focus takes
@@ -497,10 +498,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     }
     return null;
   }
-  function rowAt(index) {
-    if (!view || index < view.first || index >= view.first + view.shown) return null;
-    return pool[view.slot(index)];
-  }
+  function rowAt(index) { return shownAt.get(index) || null; }
 
   function controlOf(r, control) {
     var c = control === 'row' ? r.row : r[control];
@@ -522,21 +520,57 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
       rows.append(made.row);
       pool.push(made);
     }
-    var used = [];
-    for (var i = 0; i < n; i++) {
-      var index = view.first + i, r = pool[view.slot(index)];
-      used[view.slot(index)] = true;
-      setHidden(r.row, false);
-      if (lines[i] !== undefined) showRow(r, index, lines[i]);
-      var transform = 'translateY(' + view.rowTop(index) + 'px)';
-      if (r.row.style.transform !== transform) r.row.style.transform = transform;
+    // Each subnet keeps the element that showed it, so that a change redraws only the rows
+    // that changed, and a row moved by a split or a scroll only moves; then each row left
+    // takes the element that showed its index (where the focus stays after a split), then any.
+    var byKey = new Map(), byIndex = new Map(), taken = new Set(), mine = new Array(n);
+    for (var k = 0; k < pool.length; k++) {
+      if (pool[k].index < 0) continue;
+      byKey.set(pool[k].key, pool[k]);
+      byIndex.set(pool[k].index, pool[k]);
     }
+    for (var i = 0; i < n; i++) {
+      var line = lines[i] || '';
+      var same = byKey.get(line.slice(0, line.indexOf('\t')));
+      if (same && !taken.has(same)) { mine[i] = same; taken.add(same); }
+    }
+    for (i = 0; i < n; i++) {
+      if (mine[i]) continue;
+      var before = byIndex.get(view.first + i);
+      if (before && !taken.has(before)) { mine[i] = before; taken.add(before); }
+    }
+    var free = pool.filter(function (r) { return !taken.has(r); }), fresh = new Set();
+    shownAt = new Map();
+    for (i = 0; i < n; i++) {
+      var index = view.first + i, r = mine[i];
+      if (!r) { r = free.shift(); fresh.add(r); }
+      shownAt.set(index, r);
+      setHidden(r.row, false);
+      // A row's line names all it shows: the same line at the same index changes nothing.
+      if (lines[i] !== undefined && (lines[i] !== r.line || r.index !== index)) {
+        showRow(r, index, lines[i]);
+        r.line = lines[i];
+      }
+    }
+    // The rows lie in the page in address order, one under the other: the rows kept are in
+    // that order already, and each row newly shown goes before the one after it.
+    for (i = n - 1; i >= 0; i--) {
+      var mineNow = shownAt.get(view.first + i), after = shownAt.get(view.first + i + 1);
+      if (fresh.has(mineNow) && mineNow.row.nextSibling !== (after ? after.row : null)) {
+        rows.insertBefore(mineNow.row, after ? after.row : null);
+      }
+    }
+    var transform = 'translateY(' + view.rowTop(view.first) + 'px)';
+    if (rows.style.transform !== transform) rows.style.transform = transform;
+    var used = new Set();
+    shownAt.forEach(function (r) { used.add(r); });
     var focusLost = false;
     for (var j = 0; j < pool.length; j++) {
-      if (used[j]) continue;
+      if (used.has(pool[j])) continue;
       if (pool[j].row.contains(document.activeElement)) focusLost = true;
       setHidden(pool[j].row, true);
       pool[j].index = -1;
+      pool[j].line = null;
     }
     // The focus scrolled out of the page stays in the plan.
     if (focusLost) el('plan-scroll').focus({ preventScroll: true });

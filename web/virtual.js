@@ -59,10 +59,6 @@ var quorlinVirtual = (function () {
       this.rowHeight) / 2));
     return this.scrollFor(wanted);
   };
-  // The element of the pool that shows row Index.
-  View.prototype.slot = function (index) {
-    return index % this.poolSize;
-  };
 
   return {
     view: function (count, rowHeight, viewHeight, scrollTop, buffer) {

@@ -103,12 +103,13 @@ try {
   row('one report update, every part in view', `${updateTall.toFixed(3)} ms`, '');
 
   // The planner. Its calls into the module are counted by wrapping the module's functions
-  // (the page's wrapper looks each up at every call).
+  // (the page's wrapper looks each up at every call); each wraps the module's own export, not
+  // the glue's first stand-in, which puts the export in its place at its first call.
   const countCalls = () => {
     window.planCalls = 0;
     for (const name of Object.keys(Module)) {
       if (!name.startsWith('_quorlin_plan_') || Module[name].counted) continue;
-      const inner = Module[name];
+      const inner = Module.asm[name.slice(1)];
       Module[name] = function (...args) { window.planCalls++; return inner.apply(null, args); };
       Module[name].counted = true;
     }

@@ -307,16 +307,17 @@ describe('JSON and CSV', () => {
 
   test('CSV: a header line, one line a subnet, quoted as spreadsheets expect', async () => {
     const page = await planFor('a=10.0.0.0%2F30');
-    // A note with a line break comes from a file: the note box keeps one line.
+    // A note with a line break, and one a spreadsheet would run.
     await page.getByLabel('Plan as JSON').fill(JSON.stringify({ config_version: '2',
       subnets: { '10.0.0.0/30': { '10.0.0.0/31': { _note: 'a, "b"\nc' },
-        '10.0.0.2/31': { _note: '=1+2' } } } }));
+        '10.0.0.2/31': { _note: '=1+2', _color: '#ffadad' } } } }));
     await button(page, 'Import JSON').click();
     const csv = await downloaded(page, () => button(page, 'Export CSV').click());
     assert.equal(csv.name, 'plan-10-0-0-0-30.csv');
-    assert.equal(csv.text, '\ufeffSubnet,First address,Last address,First usable,Last usable,Hosts,Note\r\n' +
-      '10.0.0.0/31,10.0.0.0,10.0.0.1,10.0.0.0,10.0.0.1,2,"a, ""b""\nc"\r\n' +
-      '10.0.0.2/31,10.0.0.2,10.0.0.3,10.0.0.2,10.0.0.3,2,\'=1+2\r\n');
+    assert.equal(csv.text, '\ufeffBase,Subnet,First address,Last address,First usable,' +
+      'Last usable,Hosts,Mode,Note,Colour\r\n' +
+      '10.0.0.0/30,10.0.0.0/31,10.0.0.0,10.0.0.1,10.0.0.0,10.0.0.1,2,Standard,"a, ""b""\nc",\r\n' +
+      '10.0.0.0/30,10.0.0.2/31,10.0.0.2,10.0.0.3,10.0.0.2,10.0.0.3,2,Standard,\'=1+2,#ffadad\r\n');
     await page.close();
   });
 
@@ -368,6 +369,97 @@ describe('JSON and CSV', () => {
       assert.match(await alertText(page), said, text.slice(0, 80));
       assert.deepEqual(await subnetsShown(page), ['10.0.0.0/17', '10.0.128.0/17'], text.slice(0, 80));
     }
+    await page.close();
+  });
+});
+
+describe('large designs and files', () => {
+  test('a 32 MB design imports from a file and exports as one', async () => {
+    // 8,192 /21s of 10.0.0.0/8, each with a note of 4,000 bytes: just under 32 MB.
+    const note = 'n'.repeat(3990);
+    const tree = (address, length) => {
+      const name = `${address >>> 24}.${(address >>> 16) & 255}.${(address >>> 8) & 255}.${address & 255}/${length}`;
+      if (length === 21) return [name, { _note: `${note}${String(address >>> 11).padStart(10, '0')}` }];
+      const half = 2 ** (31 - length);
+      return [name, Object.fromEntries([tree(address, length + 1), tree(address + half, length + 1)])];
+    };
+    const text = JSON.stringify({ config_version: '2', base_network: '10.0.0.0/8',
+      subnets: Object.fromEntries([tree(0x0A000000, 8)]) });
+    assert.ok(text.length > 32e6 && text.length < 32 * 1024 * 1024, `${text.length} bytes`);
+    const page = await planFor('a=192.168.1.1%2F24');
+    await page.getByLabel('Open a JSON file').setInputFiles({ name: 'big.json',
+      mimeType: 'application/json', buffer: Buffer.from(text) });
+    await page.getByText('Imported 8,192 subnets.').waitFor({ timeout: 60000 });
+    assert.equal(await rowCount(page), '8193');
+    assert.equal(await page.getByLabel('Address', { exact: true }).inputValue(), '10.0.0.0/8');
+    assert.match(await page.getByLabel('Note 10.0.8.0/21').inputValue(), /n{3990}0000081921$/);
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    assert.ok(json.text.length > 32e6, `${json.text.length} bytes exported`);
+    assert.equal(JSON.parse(json.text).subnets['10.0.0.0/8']['10.0.0.0/9']['10.0.0.0/10']
+      ['10.0.0.0/11']['10.0.0.0/12']['10.0.0.0/13']['10.0.0.0/14']['10.0.0.0/15']['10.0.0.0/16']
+      ['10.0.0.0/17']['10.0.0.0/18']['10.0.0.0/19']['10.0.0.0/20']['10.0.0.0/21']._note,
+    `${note}0000081920`);
+    // The box shows the start of so large a file; importing it from there says to use the file.
+    assert.match(await page.getByLabel('Plan as JSON').inputValue(), /…$/);
+    await page.getByText(/^Exported 8,192 subnets \(3\d\.\d MB; the text box shows its start/).waitFor();
+    await button(page, 'Import JSON').click();
+    assert.match(await alertText(page), /open its file/);
+    assert.equal(await rowCount(page), '8193');
+    await page.close();
+  });
+
+  test('a /8 in /24s exports through a preview; the import\'s confirmation stays', async () => {
+    const page = await planFor('a=10.0.0.0%2F8');
+    await splitAll(page, '24');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    assert.ok(json.text.length > 2e6);
+    const box = await page.getByLabel('Plan as JSON').inputValue();
+    assert.ok(box.length < 70000, `${box.length} characters in the box`);
+    assert.equal(json.text.slice(0, 1000), box.slice(0, 1000));
+    const other = await planFor('a=192.168.0.0%2F24');
+    await other.getByLabel('Plan as JSON').fill(json.text);
+    await button(other, 'Import JSON').click();
+    await other.waitForFunction(() => document.getElementById('address').value === '10.0.0.0/8');
+    assert.equal(await rowCount(other), '65537');
+    await twoFrames(other);
+    assert.equal(await other.getByRole('status').filter({ hasText: 'Imported' }).textContent(),
+      'Imported 65,536 subnets.');
+    await other.close();
+    await page.close();
+  });
+
+  test('a /0 design exports and imports', async () => {
+    const page = await planFor('a=0.0.0.0%2F0.0.0.0');
+    await button(page, 'Split 0.0.0.0/0').click();
+    await page.getByLabel('Note 128.0.0.0/1').fill('upper');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    const other = await planFor('a=10.0.0.0%2F8');
+    await other.getByLabel('Plan as JSON').fill(json.text);
+    await button(other, 'Import JSON').click();
+    assert.equal(await alertText(other), '');
+    assert.deepEqual((await shownRows(other)).map((r) => [r[0], r[4]]),
+      [['0.0.0.0/1', ''], ['128.0.0.0/1', 'upper']]);
+    assert.deepEqual(await shownReport(other), nativeOutput(['0.0.0.0/0.0.0.0']));
+    await other.close();
+    await page.close();
+  });
+
+  test('several bases go out and come back in the JSON and the CSV', async () => {
+    const page = await planFor('a=10.0.0.0%2F24');
+    await page.getByLabel('Add base network').fill('192.168.0.0/30');
+    await button(page, 'Add base').click();
+    await page.getByLabel('Note 192.168.0.0/30').fill('lab');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    const csv = await downloaded(page, () => button(page, 'Export CSV').click());
+    assert.match(csv.text, /\r\n10\.0\.0\.0\/24,10\.0\.0\.0\/24,/);
+    assert.match(csv.text, /\r\n192\.168\.0\.0\/30,192\.168\.0\.0\/30,.*,lab,\r\n$/);
+    const other = await planFor('a=172.16.0.0%2F12');
+    await other.getByLabel('Plan as JSON').fill(json.text);
+    await button(other, 'Import JSON').click();
+    assert.deepEqual((await shownRows(other)).map((r) => [r[0], r[4]]),
+      [['10.0.0.0/24', ''], ['192.168.0.0/30', 'lab']]);
+    assert.equal(await button(other, 'Remove base 192.168.0.0/30').count(), 1);
+    await other.close();
     await page.close();
   });
 });
