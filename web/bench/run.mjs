@@ -103,15 +103,24 @@ try {
   row('one report update, every part in view', `${updateTall.toFixed(3)} ms`, '');
 
   // The planner. Its calls into the module are counted by wrapping the module's functions
-  // (the page's wrapper looks each up at every call); each wraps the module's own export, not
-  // the glue's first stand-in, which puts the export in its place at its first call.
+  // (the page's wrapper looks each up at every call); the glue's stand-in for a function puts
+  // the module's own in its place at its first call, which the wrapper then wraps instead.
   const countCalls = () => {
     window.planCalls = 0;
     for (const name of Object.keys(Module)) {
       if (!name.startsWith('_quorlin_plan_') || Module[name].counted) continue;
-      const inner = Module.asm[name.slice(1)];
-      Module[name] = function (...args) { window.planCalls++; return inner.apply(null, args); };
-      Module[name].counted = true;
+      let inner = Module[name];
+      const counted = function (...args) {
+        window.planCalls++;
+        const result = inner.apply(null, args);
+        if (Module[name] !== counted) {
+          inner = Module[name];
+          Module[name] = counted;
+        }
+        return result;
+      };
+      counted.counted = true;
+      Module[name] = counted;
     }
   };
   // One change (a split, a join, a note typed) in the first rows in sight, each from its click
