@@ -99,6 +99,12 @@ std::string SubnetText(TIpNetwork Subnet) {
   return quorlin::DottedQuad(Subnet.Address) + "/" + std::to_string(Subnet.Length);
 }
 
+// What `quorlin` takes for Subnet: its text, a /0 in its mask form (the only one the program
+// reads for it).
+std::string ArgumentOf(TIpNetwork Subnet) {
+  return Subnet.Length == 0 ? quorlin::DottedQuad(Subnet.Address) + "/0.0.0.0" : SubnetText(Subnet);
+}
+
 std::string_view Trimmed(std::string_view Text) {
   while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
   while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t')) Text.remove_suffix(1);
@@ -428,7 +434,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_bases() {
   return Attempt([](TPlanPage& P) {
     std::string Out;
     const std::vector<TIpNetwork> Bases = P.Design.GetBases();
-    for (const TIpNetwork Base : Bases) Out += SubnetText(Base) + '\n';
+    for (const TIpNetwork Base : Bases) Out += SubnetText(Base) + '\t' + ArgumentOf(Base) + '\n';
     Say(std::move(Out));
     return static_cast<double>(Bases.size());
   });
@@ -583,10 +589,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_from_old_link(double Length) {
 QUORLIN_WEB_EXPORT double quorlin_plan_report(double Index) {
   return Attempt([&](TPlanPage& P) {
     const TIpNetwork Subnet = P.Design[IndexOf(Index)];
-    // The program reads a /0 only in its mask form.
-    Say((Subnet.Length == 0 ? quorlin::DottedQuad(Subnet.Address) + "/0.0.0.0"
-                            : SubnetText(Subnet)) +
-        '\n' + ReservedText(Subnet, P.Design.GetMode()));
+    Say(ArgumentOf(Subnet) + '\n' + ReservedText(Subnet, P.Design.GetMode()));
     return static_cast<double>(P.Text.size());
   });
 }

@@ -54,7 +54,7 @@ struct TPlanResult {
   X(add_base, (double Length), "t", "count")                                                     \
   /* Removes the base of the input text: the number of subnets. */                               \
   X(remove_base, (double Length), "t", "count")                                                  \
-  /* The bases, one a line: their number. */                                                     \
+  /* The bases, a line each of "base<TAB>what `quorlin` takes for it": their number. */          \
   X(bases, (), "", "count")                                                                      \
   X(count, (), "", "count")                                                                      \
   /* The mode's value (0..3). */                                                                 \

@@ -174,7 +174,9 @@ TEST_F(PlanBindingTest, SeveralBasesListInAddressOrderAndOverlapsAreRefused) {
   ASSERT_EQ(quorlin_plan_add_base(PlanInput("10.2.0.0/16")), 2);
   ASSERT_EQ(quorlin_plan_add_base(PlanInput("10.1.0.7/16")), 3);
   ASSERT_EQ(quorlin_plan_bases(), 3);
-  EXPECT_EQ(Result(), "10.0.0.0/16\n10.1.0.0/16\n10.2.0.0/16\n");
+  EXPECT_EQ(Result(),
+            "10.0.0.0/16\t10.0.0.0/16\n10.1.0.0/16\t10.1.0.0/16\n"
+            "10.2.0.0/16\t10.2.0.0/16\n");
   EXPECT_EQ(Subnet(1), "10.1.0.0/16");
   EXPECT_EQ(quorlin_plan_add_base(PlanInput("10.1.128.0/17")), -1);
   const std::string Overlap = Result();
@@ -239,6 +241,8 @@ TEST_F(PlanBindingTest, AReportNamesItsArgumentAndWhatTheModeReserves) {
   ASSERT_EQ(Reset("0.0.0.0/0"), 1);
   ASSERT_GT(quorlin_plan_report(0), 0);
   EXPECT_EQ(Result().substr(0, Result().find('\n')), "0.0.0.0/0.0.0.0");
+  ASSERT_EQ(quorlin_plan_bases(), 1);
+  EXPECT_EQ(Result(), "0.0.0.0/0\t0.0.0.0/0.0.0.0\n");
 }
 
 TEST_F(PlanBindingTest, ASlash0DesignSplitsJoinsAndLinks) {

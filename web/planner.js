@@ -26,6 +26,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
   var mode = 0;             // the design's mode
   var modes = [];           // [{ value, name, key }] as the binding gives them
   var bases = [];           // the bases' texts
+  var baseArguments = [];   // what the program takes for each (a /0 in its mask form)
   var network = '';         // the page's network, "10.0.0.0/16"
   var pending = null;       // a fragment's parameters waiting for the page's network
   var rowHeight = 44, viewHeight = 0, scrollTop = 0;
@@ -222,7 +223,9 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
   // The bases from the binding, and a Remove button for each while there are two or more.
   function readBases() {
     binding().bases();
-    bases = api.out().split('\n').filter(Boolean);
+    var lines = api.out().split('\n').filter(Boolean);
+    bases = lines.map(function (line) { return line.split('\t')[0]; });
+    baseArguments = lines.map(function (line) { return line.split('\t')[1]; });
     var list = el('plan-bases');
     list.replaceChildren();
     if (bases.length < 2) { setHidden(list, true); return; }
@@ -299,7 +302,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     el('plan-scroll').scrollTop = 0;
     // The design's first base becomes the argument, so that the report is of it; the design
     // is kept, as the page's network is one of its bases.
-    quorlinPage.setArgument(bases[0]);
+    quorlinPage.setArgument(baseArguments[0]);
     changed(n);
     status('Imported ' + subnets(n) + '.');
   }

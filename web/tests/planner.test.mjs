@@ -348,19 +348,21 @@ describe('JSON and CSV', () => {
     await button(page, 'Split 10.0.0.0/16').click();
     const leaf = (extra) => JSON.stringify({ config_version: '2', base_network: '10.0.0.0/16',
       subnets: { '10.0.0.0/16': extra } });
-    const deep = '{"config_version":"2","x":' + '['.repeat(100000) + ']'.repeat(100000) + '}';
+    // Hostile nesting, where a note would be: refused as it starts, never a crash.
+    const deep = '{"config_version":"2","base_network":"10.0.0.0/16","subnets":{"10.0.0.0/16":' +
+      '{"_note":' + '['.repeat(100000) + ']'.repeat(100000) + '}}}';
     for (const [text, said] of [
       ['not json', /no JSON/],
       ['{"config_version": "1", "subnets": {"10.0.0.0/16": {}}}', /config_version is "1"/],
       ['{"subnets": {"10.0.0.0/16": {}}}', /no "config_version"/],
-      [JSON.stringify({ ...theirs, operating_mode: 'GCP' }), /none of AWS, AZURE and OCI/],
+      [JSON.stringify({ ...theirs, operating_mode: 'GCP' }), /none of STANDARD, AWS, AZURE and OCI/],
       [leaf({ '10.0.0.0/17': {} }), /holds only one of its halves/],
       [leaf({ '10.0.0.0/18': {}, '10.0.64.0/18': {} }), /not one of its halves/],
       [leaf({ '<b>x</b>': {} }), /"<b>x<\/b>", which is not one of its halves/],
       [leaf({ _note: 'x'.repeat(5000) }), /longer than 4,096 bytes/],
-      [leaf({ _color: 'red;background:url(//x)' }), /no #rrggbb colour/],
+      [leaf({ _color: 'red;background:url(//x)' }), /none of #rgb and #rrggbb/],
       [JSON.stringify({ ...theirs, base_network: '10.1.0.0/16' }), /is not the network/],
-      [deep, /nested too deeply/],
+      [deep, /_note of 10\.0\.0\.0\/16 is not a string/],
       ['{"config_version":"2"} x', /text after the end/],
       ['', /Paste a design/],
     ]) {
@@ -417,8 +419,8 @@ describe('large designs and files', () => {
     assert.ok(box.length < 70000, `${box.length} characters in the box`);
     assert.equal(json.text.slice(0, 1000), box.slice(0, 1000));
     const other = await planFor('a=192.168.0.0%2F24');
-    await other.getByLabel('Plan as JSON').fill(json.text);
-    await button(other, 'Import JSON').click();
+    await other.getByLabel('Open a JSON file').setInputFiles({ name: json.name,
+      mimeType: 'application/json', buffer: Buffer.from(json.text) });
     await other.waitForFunction(() => document.getElementById('address').value === '10.0.0.0/8');
     assert.equal(await rowCount(other), '65537');
     await twoFrames(other);
