@@ -11,8 +11,12 @@
 // The list is timed from an empty calculator to the full list, as in ListIP_bench. Heap
 // allocations are counted over each timed walk by this program's own operator new.
 //
+// The same walk of the /8 with FormatDottedQuad for each address, in place of the writer,
+// shows what TDottedQuadWriter saves on addresses in a row.
+//
 // Targets: the /8's texts through the range in at most 0.3 of the list's time, with no heap
-// allocation. The range is measured against the list, and the list itself became about a
+// allocation; the writer's walk in at most a third of FormatDottedQuad's ("several times
+// faster"). The range is measured against the list, and the list itself became about a
 // quarter faster when its storage became one text buffer (110 ms for the /8 where it took
 // 150), while the range's own walk stayed at 23 to 27 ms: a target of 0.2 then sat on the
 // measured ratio (0.20 to 0.22), and 0.3 keeps the point, the range several times cheaper
@@ -49,22 +53,36 @@ std::unique_ptr<TIdNetworkCalculator> Calculator(const char* Address, uint32_t L
 
 constexpr size_t kRoom = size_t{1} << 16;  // the round buffer; a power of two
 
-// Writes the text of every address of Range into Buffer, round and round: each text starts
-// where the one before ended, or at the start once that lies past kRoom; Buffer has room for
-// a whole text beyond kRoom. Returns the characters written.
-uint64_t WriteRound(const TIpRange& Range, char* Buffer) {
-  TDottedQuadWriter Writer;
+// Writes the text of every address of Range into Buffer with Format, round and round: each
+// text starts where the one before ended, or at the start once that lies past kRoom; Buffer
+// has room for a whole text beyond kRoom. Returns the characters written.
+template <class TFormat>
+uint64_t WriteRound(const TIpRange& Range, char* Buffer, TFormat Format) {
   uint64_t Written = 0;
   size_t At = 0;
   for (uint32_t Address : Range) {
-    const size_t Length = Writer.Write(Address, Buffer + At);
+    const size_t Length = Format(Address, Buffer + At);
     Written += Length;
     At = (At + Length) & (kRoom - 1);
   }
   return Written;
 }
 
-// Walks the range of Address/Length with WriteRound once per iteration.
+// Writes with a TDottedQuadWriter of its own.
+struct TWriterFormat {
+  TDottedQuadWriter Writer;
+  size_t operator()(uint32_t Address, char* Out) noexcept { return Writer.Write(Address, Out); }
+};
+
+// Writes each address alone.
+struct TPlainFormat {
+  size_t operator()(uint32_t Address, char* Out) const noexcept {
+    return quorlin::FormatDottedQuad(Address, Out);
+  }
+};
+
+// Walks the range of Address/Length with WriteRound and TFormat once per iteration.
+template <class TFormat = TWriterFormat>
 void WalkRange(benchmark::State& State, const char* Address, uint32_t Length, uint64_t Expected,
                uint64_t ExpectedBytes) {
   auto Calc = Calculator(Address, Length);
@@ -73,7 +91,7 @@ void WalkRange(benchmark::State& State, const char* Address, uint32_t Length, ui
   for (auto _ : State) {
     const uint64_t Before = quorlin::bench::AllocationCount();
     const TIpRange Range = Calc->GetRangeIP();
-    const uint64_t Written = WriteRound(Range, Buffer.data());
+    const uint64_t Written = WriteRound(Range, Buffer.data(), TFormat{});
     Allocations += quorlin::bench::AllocationCount() - Before;
     benchmark::DoNotOptimize(Written);
     benchmark::ClobberMemory();
@@ -90,6 +108,10 @@ constexpr uint64_t kBytes1 = 27598520313;
 
 void BM_RangeTexts_Slash8(benchmark::State& State) {
   WalkRange(State, "10.0.0.0", 8, kLines8, kBytes8);
+}
+
+void BM_FormatTexts_Slash8(benchmark::State& State) {
+  WalkRange<TPlainFormat>(State, "10.0.0.0", 8, kLines8, kBytes8);
 }
 
 void BM_RangeTexts_Slash1(benchmark::State& State) {
@@ -135,13 +157,16 @@ void BM_ListIP_Slash8(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kLines8);
 }
 
-// Interleaved, so that a slow phase of the shared machine hits both sides alike.
+// Interleaved, so that a slow phase of the shared machine hits all sides alike.
 BENCHMARK(BM_RangeTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListIP_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormatTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListIP_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormatTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListIP_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormatTexts_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeWholeText_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeWholeText_Slash8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeTexts_Slash1)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -163,6 +188,15 @@ int main(int argc, char** argv) {
   return quorlin::bench::RunAndSummarize(argc, argv, [](const auto& Reporter) {
     quorlin::bench::PrintRatio(Reporter, "range texts/ListIP (10.0.0.0/8, 16777215 addresses)",
                                "BM_RangeTexts_Slash8", "BM_ListIP_Slash8", 0.3);
+    quorlin::bench::PrintRatio(Reporter,
+                               "TDottedQuadWriter/FormatDottedQuad (10.0.0.0/8 in address order)",
+                               "BM_RangeTexts_Slash8", "BM_FormatTexts_Slash8", 1.0 / 3);
+    if (const auto* Writer = Reporter.Find("BM_RangeTexts_Slash8")) {
+      if (const auto* Plain = Reporter.Find("BM_FormatTexts_Slash8")) {
+        std::printf("TDottedQuadWriter: %.1f times faster than FormatDottedQuad\n",
+                    Plain->CpuNs / Writer->CpuNs);
+      }
+    }
     PrintAllocations(Reporter, "walking 10.0.0.0/8 with the range", "BM_RangeTexts_Slash8");
     PrintAllocations(Reporter, "walking 10.0.0.0/1 with the range", "BM_RangeTexts_Slash1");
     const quorlin::bench::TBestTime* Whole = Reporter.Find("BM_RangeWholeText_Slash8");

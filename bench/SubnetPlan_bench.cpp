@@ -6,7 +6,11 @@
 // and 17). And 0.0.0.0/0 split into its 2^32 /32s with its last subnet read. The heap is measured
 // by this program's own operator new, which counts the bytes in use.
 //
-// Targets: one operation in the large plan at most 3 times one in the small plan; the large
+// Then the same sizes reached by index, as the page's view reaches a row: operator[] of a
+// random row, a Split or Join of it, and a Find of a random address.
+//
+// Targets: one operation in the large plan at most 3 times one in the small plan, by address
+// and by index; the large
 // plan grows by at most 16 MB over its 20,000 operations; the /0 in /32s allocates nothing
 // and is made and read in under a microsecond. The large plan's operations are also timed
 // on a plan whose spare blocks already hold their pages, which tells the plan's own cost from the
@@ -173,6 +177,92 @@ void BM_Operations_SixteenSubnets(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kOperations);
 }
 
+// An operation reached by index, as the page's view reaches a row: the subnet of a random row
+// (operator[]), then its Split or the Join of the network above it, and a Find of a random
+// address. In 10.0.0.0/8 in /30s after the 20,000 operations above (4,194,304 subnets and
+// some 40,000 runs), against a plan of 16 subnets; on both, each Split is joined back by the
+// next operation, at the same row, so that the large plan keeps its size and shape through the
+// timed operations (unpaired, random splits and joins inside its long runs of /30s would
+// nearly double its runs, and so its blocks, while timed) and the two sides time the same
+// operations.
+struct TIndexOperation {
+  uint64_t Row;      // a random number, taken modulo the plan's size
+  uint32_t Address;  // inside 10.0.0.0/8
+  bool Split;
+};
+
+const std::vector<TIndexOperation>& IndexOperations() {
+  static const std::vector<TIndexOperation> List = [] {
+    std::mt19937_64 Random(22);
+    std::vector<TIndexOperation> Out;
+    Out.reserve(kOperations);
+    for (int K = 0; K < kOperations; ++K) {
+      const uint64_t Row = Random();
+      const uint64_t Bits = Random();
+      Out.push_back({Row, kBase | static_cast<uint32_t>(Bits & 0xFFFFFFu), (Bits >> 32 & 1) != 0});
+    }
+    return Out;
+  }();
+  return List;
+}
+
+// One operation by index: the subnet at Row, split or the network above it joined; then the
+// index of Address. Returns that index, so that the Find is not optimised away.
+[[gnu::noinline]] uint64_t OperateAt(TSubnetPlan& Plan, uint64_t Row, bool Split,
+                                     uint32_t Address) {
+  const TIpNetwork Subnet = Plan[Row];
+  if ((Split && Subnet.Length < 32) || Subnet.Length == Plan.GetBase().Length) {
+    Plan.Split(Subnet);
+  } else {
+    Plan.Join({Subnet.Address & MaskOf(Subnet.Length - 1), Subnet.Length - 1});
+  }
+  return Plan.Find(Address);
+}
+
+void BM_ByIndex_Slash8InSlash30s(benchmark::State& State) {
+  const std::vector<TIndexOperation>& List = IndexOperations();
+  TSubnetPlan Plan(TIpNetwork{kBase, 8});
+  uint64_t Sum = 0;
+  uint64_t RunsBefore = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Plan.Join(Plan.GetBase());
+    Plan.SplitAll(30);
+    for (const TOperation& Op : Operations()) Operate(Plan, Op.Address, Op.Split);
+    RunsBefore = Plan.GetRunCount();
+    State.ResumeTiming();
+    for (size_t K = 0; K + 1 < List.size(); K += 2) {
+      const uint64_t Row = List[K].Row % Plan.size();
+      Sum += OperateAt(Plan, Row, true, List[K].Address);
+      Sum += OperateAt(Plan, Row, false, List[K + 1].Address);  // joins the halves back
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(Sum);
+  State.counters["subnets"] = static_cast<double>(Plan.size());
+  State.counters["runs_before"] = static_cast<double>(RunsBefore);
+  State.counters["runs"] = static_cast<double>(Plan.GetRunCount());
+  State.SetItemsProcessed(State.iterations() * kOperations);
+}
+
+void BM_ByIndex_SixteenSubnets(benchmark::State& State) {
+  const std::vector<TIndexOperation>& List = IndexOperations();
+  TSubnetPlan Plan(TIpNetwork{kBase, 8});
+  Plan.SplitAll(12);
+  uint64_t Sum = 0;
+  for (auto _ : State) {
+    for (size_t K = 0; K + 1 < List.size(); K += 2) {
+      const uint64_t Row = List[K].Row % Plan.size();
+      Sum += OperateAt(Plan, Row, true, List[K].Address);
+      Sum += OperateAt(Plan, Row, false, List[K + 1].Address);  // joins the halves back
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(Sum);
+  if (Plan.size() != 16) State.SkipWithError("the plan left 16 subnets");
+  State.SetItemsProcessed(State.iterations() * kOperations);
+}
+
 void BM_SlashZeroInSlash32s_LastSubnet(benchmark::State& State) {
   int64_t Allocated = 0;
   for (auto _ : State) {
@@ -199,6 +289,12 @@ BENCHMARK(BM_Operations_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Operations_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_Slash8InSlash30s_PoolHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Operations_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_Slash8InSlash30s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ByIndex_SixteenSubnets)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SlashZeroInSlash32s_LastSubnet);
 
 void PrintTextSizes() {
@@ -236,6 +332,22 @@ int main(int argc, char** argv) {
                                " / in a plan of 16 subnets",
                                "BM_Operations_Slash8InSlash30s_PoolHeld",
                                "BM_Operations_SixteenSubnets", 3.0);
+    quorlin::bench::PrintRatio(Reporter,
+                               "an operation reached by index (operator[] of a random row, then"
+                               " Split or Join, and a Find) in 10.0.0.0/8 in /30s"
+                               " / in a plan of 16 subnets",
+                               "BM_ByIndex_Slash8InSlash30s", "BM_ByIndex_SixteenSubnets", 3.0);
+    if (const quorlin::bench::TBestTime* ByIndex = Reporter.Find("BM_ByIndex_Slash8InSlash30s")) {
+      std::printf(
+          "time of one operation by index in 10.0.0.0/8 in /30s: %.1f ns (%.0f runs before, "
+          "%.0f after)\n",
+          ByIndex->CpuNs / kOperations, ByIndex->Counters.at("runs_before"),
+          ByIndex->Counters.at("runs"));
+    }
+    if (const quorlin::bench::TBestTime* Small = Reporter.Find("BM_ByIndex_SixteenSubnets")) {
+      std::printf("time of one operation by index in a plan of 16 subnets: %.1f ns\n",
+                  Small->CpuNs / kOperations);
+    }
     if (const quorlin::bench::TBestTime* Held =
             Reporter.Find("BM_Operations_Slash8InSlash30s_PoolHeld")) {
       std::printf("time of one operation in 10.0.0.0/8 in /30s, the blocks held: %.1f ns\n",

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Makes one ctest test of each GoogleTest suite of a test program. ctest includes this before
-# it runs (the directory's TEST_INCLUDE_FILES, written by quorlin_add_test_suites in
+# it runs (the directory's TEST_INCLUDE_FILES, written by quorlin_test_program in
 # QuorlinOptions.cmake), with these set:
 #   PROGRAM    the test program            EMULATOR  what runs it, when cross-built (wine)
 #   PREFIX     the tests' name before "/"  TIMEOUT   each test's limit in seconds

@@ -45,13 +45,41 @@ void Regroup(TBlock& Block, uint32_t Fill, uint32_t From) noexcept {
   }
 }
 
+// The subnets of the block's run Index. REQUIRES: a run follows it in the block.
+uint64_t CountAt(const TBlock& Block, uint32_t Index) noexcept {
+  return (uint64_t{Block.Address[Index + 1]} - Block.Address[Index]) >> (32 - Block.Length[Index]);
+}
+
+// The subnets of the block's runs From to To, To excluded. REQUIRES: a run follows each.
+uint64_t CountRange(const TBlock& Block, uint32_t From, uint32_t To) noexcept {
+  uint64_t Count = 0;
+  for (uint32_t I = From; I < To; ++I) Count += CountAt(Block, I);
+  return Count;
+}
+
+// The subnets of the Count runs from From on, Count at most kGrowth: what crosses a group's
+// start when a change moves the runs after it. REQUIRES: a run follows each.
+uint64_t CountFew(const TBlock& Block, uint32_t From, uint32_t Count) noexcept {
+  uint64_t Sum = Count > 0 ? CountAt(Block, From) : 0;
+  if (Count > 1) Sum += CountAt(Block, From + 1);
+  return Sum;
+}
+
 // The subnets of the block's runs before Index.
 uint64_t SubnetsBefore(const TBlock& Block, uint32_t Index) noexcept {
-  uint64_t Count = 0;
-  for (uint32_t I = 0; I < Index; ++I) {
-    Count += (uint64_t{Block.Address[I + 1]} - Block.Address[I]) >> (32 - Block.Length[I]);
+  const uint32_t Group = Index / kGroupRuns;
+  return Block.Before[Group] + CountRange(Block, Group * kGroupRuns, Index);
+}
+
+// Brings the counts before the groups of the block's runs from From on up to date, counting
+// their runs afresh; the groups that start before From keep theirs (one that starts at From
+// may be new, as when a block is appended to one whose fill is a whole number of groups).
+void Recount(TBlock& Block, uint32_t Fill, uint32_t From) noexcept {
+  Block.Before[0] = 0;
+  for (uint32_t G = std::max<uint32_t>(1, (From + kGroupRuns - 1) / kGroupRuns);
+       G * kGroupRuns < Fill; ++G) {
+    Block.Before[G] = Block.Before[G - 1] + CountRange(Block, (G - 1) * kGroupRuns, G * kGroupRuns);
   }
-  return Count;
 }
 
 // Makes the vector's capacity at least Size, growing it by half at least, so that reserving
@@ -119,13 +147,22 @@ struct TPlanCounts {
     TPlanCounts::UpdateLongest(Plan);
   }
 
-  static void Rebuild(TSubnetPlan& Plan) noexcept {
+  // The tree built again for the blocks from First on, those before First unchanged in place
+  // and count: its nodes that sum those blocks only (1 to First) stand, so that a block split
+  // or merged costs the blocks after it, not all. The standing nodes whose parents are
+  // rebuilt are those of the sum of the blocks before First, added in first.
+  static void Rebuild(TSubnetPlan& Plan, size_t First = 0) noexcept {
     const size_t N = Plan.FTop.size();
-    Plan.FTree.assign(N + 1, 0);  // within its capacity: Reserve
-    for (size_t I = 1; I <= N; ++I) {
-      Plan.FTree[I] += Plan.FTop[I - 1].Count;
+    std::vector<uint64_t>& Tree = Plan.FTree;
+    Tree.resize(N + 1);  // within its capacity: Reserve
+    for (size_t I = First + 1; I <= N; ++I) Tree[I] = Plan.FTop[I - 1].Count;
+    for (size_t J = First; J > 0; J -= J & (~J + 1)) {
+      const size_t Up = J + (J & (~J + 1));
+      if (Up <= N) Tree[Up] += Tree[J];
+    }
+    for (size_t I = First + 1; I <= N; ++I) {
       const size_t Up = I + (I & (~I + 1));
-      if (Up <= N) Plan.FTree[Up] += Plan.FTree[I];
+      if (Up <= N) Tree[Up] += Tree[I];
     }
   }
   // Adds Delta (modulo 2^64) to block Block's count.
@@ -160,9 +197,59 @@ struct TPlanBlocks {
   static void Refresh(TSubnetPlan& Plan, size_t Block) noexcept {
     TTop& Top = Plan.FTop[Block];
     Regroup(*Top.Block, Top.Fill, 0);
+    Recount(*Top.Block, Top.Fill, 0);
     Plan.FFirst[Block] = Top.Block->Address[0];
     const TRun Last = TPlanRuns::Get(Plan, {Block, Top.Fill - 1});
     Top.Count = SubnetsBefore(*Top.Block, Top.Fill - 1) + TPlanRuns::CountOf(Last);
+  }
+
+  // Block Block's group keys and counts before its groups brought up to date after its runs
+  // From to OldEnd (excluded) became the runs From to NewEnd, Delta subnets more (modulo
+  // 2^64), the runs after them moved along; OldFill is its fill before. The groups that start
+  // inside the change, and those new at the end, are counted afresh; those between, which
+  // start past the change and were there before, shift by Delta and by the few runs that
+  // crossed their start. One pass over the groups for keys and counts both.
+  static void Reckon(TSubnetPlan& Plan, size_t Block, uint32_t From, uint32_t OldEnd,
+                     uint32_t NewEnd, uint32_t OldFill, uint64_t Delta) noexcept {
+    const uint32_t Fill = Plan.FTop[Block].Fill;
+    TBlock& B = *Plan.FTop[Block].Block;
+    if (OldEnd > NewEnd + kGrowth) {  // many runs joined: the block is counted afresh
+      Regroup(B, Fill, From);
+      Recount(B, Fill, From);
+      return;
+    }
+    // NewEnd <= OldEnd + kGrowth: three runs at most take the place of one at least.
+    const uint32_t Groups = (Fill + kGroupRuns - 1) / kGroupRuns;
+    const uint32_t Shifted = std::min(Groups, (OldFill + kGroupRuns - 1) / kGroupRuns);
+    const uint32_t Ends = std::max(OldEnd, NewEnd);
+    const auto Afresh = [&B](uint32_t G) {
+      B.First[G] = B.Address[G * kGroupRuns];
+      B.Before[G] = B.Before[G - 1] + CountRange(B, (G - 1) * kGroupRuns, G * kGroupRuns);
+    };
+    uint32_t G = From / kGroupRuns;
+    B.First[G] = B.Address[G * kGroupRuns];
+    for (++G; G < Groups && G * kGroupRuns < Ends; ++G) Afresh(G);
+    if (NewEnd > OldEnd) {
+      // The runs now at a group's start and after it that lay before it; none is the
+      // block's last, as the start lay inside the old fill.
+      const uint32_t Crossed = NewEnd - OldEnd;
+      for (; G < Shifted; ++G) {
+        B.First[G] = B.Address[G * kGroupRuns];
+        B.Before[G] += Delta - CountFew(B, G * kGroupRuns, Crossed);
+      }
+    } else if (NewEnd < OldEnd) {
+      // The runs now before a group's start that lay at or after it.
+      const uint32_t Crossed = OldEnd - NewEnd;
+      for (; G < Shifted; ++G) {
+        B.First[G] = B.Address[G * kGroupRuns];
+        B.Before[G] += Delta + CountFew(B, G * kGroupRuns - Crossed, Crossed);
+      }
+    } else if (Delta != 0) {  // the runs after the change did not move: their keys stand
+      for (; G < Shifted; ++G) B.Before[G] += Delta;
+    } else {
+      G = std::max(G, Shifted);
+    }
+    for (; G < Groups; ++G) Afresh(G);
   }
 
   static std::unique_ptr<TBlock> Take(TSubnetPlan& Plan) noexcept {
@@ -210,6 +297,7 @@ struct TPlanBlocks {
     const TTop& Upper = Plan.FTop[Block + 1];
     MoveRuns(*Lower.Block, Lower.Fill, *Upper.Block, 0, Upper.Fill);
     Regroup(*Lower.Block, Lower.Fill + Upper.Fill, Lower.Fill);
+    Recount(*Lower.Block, Lower.Fill + Upper.Fill, Lower.Fill);
     Lower.Fill += Upper.Fill;
     Lower.Count += Upper.Count;
     Remove(Plan, Block + 1, Block + 2);
@@ -305,13 +393,31 @@ std::pair<TIpNetwork, uint64_t> TPlanRuns::LocateIndex(const TSubnetPlan& Plan,
                                                        uint64_t Index) noexcept {
   uint64_t Rest = Index;
   TPos At{0, 0};
-  if (!Plan.FTop.empty()) At.Block = TPlanCounts::BlockOf(Plan, Rest);
-  TRun Run = Get(Plan, At);
-  while (Rest > Run.CountLess1) {
-    Rest -= CountOf(Run);
-    ++At.Index;
-    Run = Get(Plan, At);
+  if (!Plan.FTop.empty()) {
+    At.Block = TPlanCounts::BlockOf(Plan, Rest);
+    // The runs before the one that holds subnet Rest, read straight from the block's arrays:
+    // the last run's count is not needed, as Rest lies inside the block.
+    const TTop& Top = Plan.FTop[At.Block];
+    const TBlock& B = *Top.Block;
+    // The group first, by the counts before the groups (each group holds a subnet at least,
+    // so they rise).
+    const uint32_t Groups = (Top.Fill + kGroupRuns - 1) / kGroupRuns;
+    uint32_t Group = 0;
+    for (uint32_t G = 1; G < Groups; ++G) Group += B.Before[G] <= Rest ? 1 : 0;
+    Rest -= B.Before[Group];
+    for (At.Index = Group * kGroupRuns; At.Index + 1 < Top.Fill; ++At.Index) {
+      const uint64_t Count = CountAt(B, At.Index);
+      if (Rest < Count) break;
+      Rest -= Count;
+    }
+    // The run found is the hint for the search that most often follows, a change of the
+    // subnet just read (as the page's view does); written only when it moves, as in Locate.
+    const uint64_t Packed = uint64_t{At.Block} << 32 | At.Index;
+    if (Plan.FFinger.load(std::memory_order_relaxed) != Packed) {
+      Plan.FFinger.store(Packed, std::memory_order_relaxed);
+    }
   }
+  const TRun Run = Get(Plan, At);
   // Rest < 2^(32 - Length), so the shift stays inside 64 bits even for a /0 run.
   const auto Offset = static_cast<uint32_t>(Rest << (32 - Run.Length));
   return {TIpNetwork{Run.Address + Offset, Run.Length}, Index - Rest + Run.CountLess1};
@@ -326,6 +432,7 @@ void TPlanRuns::Reserve(TSubnetPlan& Plan) {
       std::unique_ptr<TBlock> Block(new TBlock);
       SetRun(*Block, 0, Plan.FOnly);
       Regroup(*Block, 1, 0);
+      Recount(*Block, 1, 0);
       Plan.FTop.push_back(TTop{1, Plan.FSize, std::move(Block)});
       Plan.FFirst.push_back(Plan.FOnly.Address);
       TPlanCounts::Rebuild(Plan);
@@ -375,6 +482,7 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
   const uint64_t Delta = Plan.FSize - SizeBefore;  // modulo 2^64
 
   TTop& Head = Plan.FTop[From.Block];
+  const uint32_t OldFill = Head.Fill;
   if (From.Block == To.Block) {
     MoveRuns(*Head.Block, From.Index + New.Count, *Head.Block, To.Index + 1,
              Head.Fill - To.Index - 1);
@@ -392,14 +500,16 @@ void TPlanRuns::Replace(TSubnetPlan& Plan, TPos From, TPos To, TNewRuns New) noe
   if (Restructured) {
     TPlanBlocks::Refresh(Plan, From.Block);
   } else {
-    Regroup(*Head.Block, Head.Fill, From.Index);
+    TPlanBlocks::Reckon(Plan, From.Block, From.Index, To.Index + 1, From.Index + New.Count, OldFill,
+                        Delta);
     Head.Count += Delta;
     Plan.FFirst[From.Block] = Head.Block->Address[0];
   }
   if (Restructured) TPlanBlocks::Tidy(Plan, From.Block + 1);
   Restructured = TPlanBlocks::Tidy(Plan, From.Block) || Restructured;
   if (Restructured) {
-    TPlanCounts::Rebuild(Plan);
+    // Only blocks from the one before From's on were split, merged or removed.
+    TPlanCounts::Rebuild(Plan, From.Block > 0 ? From.Block - 1 : 0);
   } else {
     TPlanCounts::Add(Plan, From.Block, Delta);
   }
@@ -470,6 +580,7 @@ void TPlanRuns::Assign(TSubnetPlan& Plan, const std::vector<TRun>& Runs) {
         std::unique_ptr<TBlock> Block(new TBlock);
         for (uint32_t I = 0; I < Fill; ++I) SetRun(*Block, I, Runs[At + I]);
         Regroup(*Block, Fill, 0);
+        Recount(*Block, Fill, 0);
         uint64_t Subnets = 0;
         for (uint32_t I = 0; I < Fill; ++I) Subnets += CountOf(Runs[At + I]);
         Top.push_back(TTop{Fill, Subnets, std::move(Block)});

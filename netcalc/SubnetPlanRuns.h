@@ -5,10 +5,10 @@
 //
 // The blocks keep these invariants: every block holds at least one run and at most
 // kBlockRuns; FFirst[B] is block B's first address, and so the end of block B - 1's last
-// run; a block's First[G] is its Address[G * kGroupRuns] for every group below its fill;
-// FTop[B].Count is its subnets, FTree their Fenwick tree; no two neighbouring runs, across
-// blocks too, have one length. A plan of one run holds no block (FOnly), until its first
-// change.
+// run; a block's First[G] is its Address[G * kGroupRuns] and its Before[G] the subnets of its
+// runs before that one, for every group below its fill; FTop[B].Count is its subnets, FTree their
+// Fenwick tree; no two neighbouring runs, across blocks too, have one length. A plan of one run
+// holds no block (FOnly), until its first change.
 #pragma once
 
 #include <cstddef>

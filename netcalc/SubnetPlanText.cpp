@@ -110,6 +110,17 @@ class TBitReader {
   uint32_t FCount = 0;
 };
 
+// Value in decimal with its digits in groups of three: "1,000,000". Raises std::bad_alloc.
+std::string GroupedDigits(uint64_t Value) {
+  const std::string Digits = std::to_string(Value);
+  std::string Out;
+  for (size_t At = 0; At < Digits.size(); ++At) {
+    if (At > 0 && (Digits.size() - At) % 3 == 0) Out += ',';
+    Out += Digits[At];
+  }
+  return Out;
+}
+
 // Reads a decimal number of at most MaxDigits digits without leading zeros, no more than Max;
 // leaves At at its start when there is none.
 bool ReadNumber(std::string_view Text, size_t& At, size_t MaxDigits, uint32_t Max,
@@ -177,8 +188,10 @@ struct TPlanText {
     WriteNetwork(Address | (uint32_t{1} << (31 - Depth)), Depth + 1, C, Out);
   }
 
-  // Reads the shape once to check it and count its leaves (Runs null), and once more to
-  // gather its runs into Runs, reserved for them all.
+  // Reads the shape once to check it and count its runs (Runs null), and once more to
+  // gather them into Runs, reserved for them all. A leaf of the tree makes a run of its own,
+  // or joins the run before it when its subnets are of that run's length, as the plan holds
+  // them: the bound counts the runs, and so caps what the reader allocates.
   class TReader {
    public:
     TReader(std::string_view Text, size_t Start, std::vector<TRun>* Runs)
@@ -189,7 +202,6 @@ struct TPlanText {
     uint32_t ReadNode(uint32_t Address, uint32_t Depth) {
       if (Depth == 32) return Leaf(Address, 32, 32);
       if (FBits.Read(1) == 1) {
-        if (++FPairs >= TSubnetPlan::kMaxRuns) RaiseTooManyRuns();
         const uint32_t Lower = ReadNode(Address, Depth + 1);
         const uint32_t Upper = ReadNode(Address | (uint32_t{1} << (31 - Depth)), Depth + 1);
         if (Lower != kSplit && Lower == Upper) {
@@ -204,12 +216,18 @@ struct TPlanText {
     }
 
     void CheckEnd() const { FBits.CheckEnd(); }
-    uint64_t Pairs() const noexcept { return FPairs; }
+    uint64_t Runs() const noexcept { return FRunCount; }
 
    private:
     // Adds the leaf's subnets to the runs, to the last one when of its length.
     uint32_t Leaf(uint32_t Address, uint32_t Depth, uint32_t Length) {
-      if (FRuns == nullptr) return Length;
+      if (FRuns == nullptr) {
+        if (FRunCount == 0 || Length != FLastLength) {
+          if (++FRunCount > TSubnetPlan::kMaxRuns) RaiseTooManyRuns();
+          FLastLength = Length;
+        }
+        return Length;
+      }
       const auto CountLess1 = static_cast<uint32_t>((uint64_t{1} << (Length - Depth)) - 1);
       if (!FRuns->empty() && FRuns->back().Length == Length) {
         FRuns->back().CountLess1 += CountLess1 + 1;
@@ -219,14 +237,16 @@ struct TPlanText {
       return Length;
     }
     [[noreturn]] void RaiseTooManyRuns() const {
-      std::string Reason = OutOfMemoryAsError(
-          [] { return IdFormat(RSNETCALCPlanTextTooManyRuns, {TSubnetPlan::kMaxRuns}); });
+      std::string Reason = OutOfMemoryAsError([] {
+        return IdFormat(RSNETCALCPlanTextTooManyRuns, {GroupedDigits(TSubnetPlan::kMaxRuns)});
+      });
       RaiseTextError(FBits.Position(), Reason);
     }
 
     TBitReader FBits;
     std::vector<TRun>* FRuns;
-    uint64_t FPairs = 0;
+    uint64_t FRunCount = 0;
+    uint32_t FLastLength = 0;  // of the last run counted
   };
 
   static TSubnetPlan Read(std::string_view Text) {
@@ -237,7 +257,7 @@ struct TPlanText {
     Check.CheckEnd();
 
     std::vector<TRun> Runs;
-    OutOfMemoryAsError([&] { Runs.reserve(Check.Pairs() + 1); });
+    OutOfMemoryAsError([&] { Runs.reserve(Check.Runs()); });
     TReader Build(Text, Start, &Runs);
     Build.ReadNode(Base.Address, Base.Length);
     TSubnetPlan Plan(Base);

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorlin/netcalc/IpAddress.h>
@@ -726,7 +729,8 @@ TEST(SubnetPlanTextTest, TooManyRunsAreRefused) {
     (void)TSubnetPlan::FromText(EvenTextOf(19));
     ADD_FAILURE() << "read";
   } catch (const EIdException& E) {
-    EXPECT_NE(E.Message().find(": the plan would hold more than 1000000 runs."), std::string::npos)
+    EXPECT_NE(E.Message().find(": the plan would hold more than 1,000,000 runs."),
+              std::string::npos)
         << E.Message();
   }
   const std::string Fewer = EvenTextOf(18);
@@ -734,6 +738,450 @@ TEST(SubnetPlanTextTest, TooManyRunsAreRefused) {
   EXPECT_EQ(Plan.GetRunCount(), uint64_t{1} << 19);
   EXPECT_EQ(Plan.size(), uint64_t{3} << 18);
   EXPECT_EQ(Plan.ToText(), Fewer);
+}
+
+// The text of 0.0.0.0/0 whose first Networks networks of depth 19 are each split into a
+// lower half of one /20 and an upper half of two /22s (two leaves, two runs), or, Merging,
+// into a lower half split again into one /21 and two /22s and an upper half of four /22s
+// (three leaves, two runs: the /22s of both halves are one run). The rest of the base is
+// written as the fewest networks of one subnet each, whose lengths all differ: one run each.
+std::string PatternText(uint32_t Networks, bool Merging) {
+  constexpr uint32_t kDepth = 19;
+  std::string Bits;
+  const auto Write = [&](auto& Self, uint32_t Depth, uint32_t First) -> void {
+    if (First >= Networks) {
+      Bits += "00";
+      return;
+    }
+    if (Depth == kDepth) {
+      // K - 1 takes 4 bits at depths 20 and 21.
+      Bits += Merging ? "1"
+                        "1"
+                        "00"
+                        "010000"
+                        "010001"
+                      : "1"
+                        "00"
+                        "010000";
+      return;
+    }
+    Bits += "1";
+    Self(Self, Depth + 1, First);
+    Self(Self, Depth + 1, First + (uint32_t{1} << (kDepth - Depth - 1)));
+  };
+  Write(Write, 0, 0);
+  while (Bits.size() % 6 != 0) Bits += "0";
+  const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string Text = "0.0.0.0-0.";
+  for (size_t At = 0; At < Bits.size(); At += 6) {
+    Text += Digits[std::stoul(Bits.substr(At, 6), nullptr, 2)];
+  }
+  return Text;
+}
+
+// The Networks for which PatternText holds exactly Runs runs.
+uint32_t NetworksForRuns(uint64_t Runs) {
+  for (uint32_t Networks = 0; Networks <= (1u << 19); ++Networks) {
+    const uint64_t Rest = (1u << 19) - Networks;
+    if (2 * uint64_t{Networks} + static_cast<uint64_t>(std::popcount(Rest)) == Runs) {
+      return Networks;
+    }
+  }
+  ADD_FAILURE() << "no pattern of " << Runs << " runs";
+  return 0;
+}
+
+// The bound counts runs as the plan holds them: exactly kMaxRuns are read, one more refused,
+// however many leaves of the text's tree they are written in.
+TEST(SubnetPlanTextTest, TheBoundOfRunsHoldsAtItsLimit) {
+  static_assert(TSubnetPlan::kMaxRuns == 1'000'000);
+  for (const bool Merging : {false, true}) {
+    SCOPED_TRACE(Merging ? "leaves merged into runs" : "a run for each leaf");
+    const std::string AtLimit = PatternText(NetworksForRuns(TSubnetPlan::kMaxRuns), Merging);
+    const TSubnetPlan Plan = TSubnetPlan::FromText(AtLimit);
+    EXPECT_EQ(Plan.GetRunCount(), TSubnetPlan::kMaxRuns);
+    EXPECT_EQ(Plan.ToText(), AtLimit);
+    const std::string Over = PatternText(NetworksForRuns(TSubnetPlan::kMaxRuns + 1), Merging);
+    try {
+      (void)TSubnetPlan::FromText(Over);
+      ADD_FAILURE() << "read";
+    } catch (const EIdException& E) {
+      EXPECT_NE(E.Message().find(": the plan would hold more than 1,000,000 runs."),
+                std::string::npos)
+          << E.Message();
+    }
+  }
+}
+
+// --- Slips that a random walk rarely meets ---
+
+// Checks every lookup of the model's subnets whose addresses lie in [From, To): Find of the
+// first and last address, IndexOf and operator[], in an order that the hint of the last
+// search seldom serves.
+void ExpectLookupsIn(const TSubnetPlan& Plan, const TModel& Model, uint64_t From, uint64_t To,
+                     std::mt19937& Random) {
+  const std::vector<TIpNetwork>& Subnets = Model.Subnets();
+  std::vector<uint64_t> Indexes;
+  for (uint64_t I = 0; I < Subnets.size(); ++I) {
+    if (Subnets[I].Address >= From && Subnets[I].Address < To) Indexes.push_back(I);
+  }
+  std::shuffle(Indexes.begin(), Indexes.end(), Random);
+  for (const uint64_t I : Indexes) {
+    const TIpNetwork S = Subnets[I];
+    const auto Last = static_cast<uint32_t>(S.Address + SizeOf(S.Length) - 1);
+    ASSERT_EQ(Plan.Find(S.Address), I) << Text(S);
+    ASSERT_EQ(Plan.Find(Last), I) << Text(S);
+    ASSERT_EQ(Plan.IndexOf(S), I) << Text(S);
+    ASSERT_EQ(Plan[I], S) << I;
+  }
+}
+
+// 172.16.0.0/14 in /24s with every other /24 split into its /25s: 1,024 runs, run I at /24
+// number I, alternating between a pair of /25s (I even) and one /24. Read from its text, the
+// plan is built whole, its runs laid 96 to a block (block B holds runs 96B to 96B + 95), and
+// the tests below change chosen blocks through the runs they hold.
+constexpr uint32_t kAlternatingBase = (172u << 24) | (16u << 16);
+uint32_t Slash24(uint32_t I) { return kAlternatingBase + (I << 8); }
+
+void MakeAlternating(TSubnetPlan& Plan, TModel& Model) {
+  Plan = TSubnetPlan({kAlternatingBase, 14});
+  Model = TModel({kAlternatingBase, 14});
+  Plan.SplitAll(24);
+  ASSERT_TRUE(Model.SplitAll(24));
+  for (uint32_t I = 0; I < 1024; I += 2) {
+    Plan.Split({Slash24(I), 24});
+    ASSERT_TRUE(Model.Split({Slash24(I), 24}));
+  }
+  Plan = TSubnetPlan::FromText(Plan.ToText());
+  ASSERT_EQ(Plan.GetRunCount(), 1024u);
+}
+
+// Block B grows by Runs runs: the first /25 of a pair becomes two /26s.
+void GrowBlock(TSubnetPlan& Plan, TModel& Model, uint32_t B, uint32_t Runs) {
+  ASSERT_LE(Runs, 46u);
+  for (uint32_t K = 1; K <= Runs; ++K) {
+    const TIpNetwork S{Slash24(96 * B + 2 * K), 25};
+    ASSERT_TRUE(Model.Split(S));
+    Plan.Split(S);
+  }
+}
+
+// Block B shrinks by 2 runs for each join: a pair of /25s joined becomes one run with the
+// /24s on either side, all inside the block. Check runs after each.
+template <class TCheck>
+void ShrinkBlock(TSubnetPlan& Plan, TModel& Model, uint32_t B, uint32_t Joins,
+                 const TCheck& Check) {
+  ASSERT_LE(Joins, 47u);
+  for (uint32_t K = 1; K <= Joins; ++K) {
+    const TIpNetwork N{Slash24(96 * B + 2 * K), 24};
+    ASSERT_TRUE(Model.Join(N));
+    Plan.Join(N);
+    SCOPED_TRACE("join " + std::to_string(K) + ", " + Text(N));
+    ASSERT_NO_FATAL_FAILURE(Check());
+  }
+}
+
+// A block emptied by joins is merged with a neighbour when the two fit in three quarters of
+// a block, and never with one that is nearly full: block 2 shrinks run by run to two, between
+// neighbours of every kind, and each lookup in and around it agrees with the model after
+// each join.
+TEST(SubnetPlanTest, ABlockEmptiedBesideANearlyFullOneMatchesTheModel) {
+  struct TCase {
+    uint32_t Previous;  // the runs of blocks 1 and 3 when block 2 starts to shrink
+    uint32_t Next;
+  };
+  const TCase Cases[] = {{127, 96}, {127, 60}, {60, 127}, {127, 127}, {66, 127}, {127, 66}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE("blocks of " + std::to_string(Case.Previous) + " and " +
+                 std::to_string(Case.Next) + " runs around");
+    std::mt19937 Random(Case.Previous * 1000 + Case.Next);
+    TSubnetPlan Plan({0, 0});
+    TModel Model({0, 0});
+    ASSERT_NO_FATAL_FAILURE(MakeAlternating(Plan, Model));
+    for (const uint32_t B : {1u, 3u}) {
+      const uint32_t Runs = B == 1 ? Case.Previous : Case.Next;
+      if (Runs > 96) {
+        ASSERT_NO_FATAL_FAILURE(GrowBlock(Plan, Model, B, Runs - 96));
+      }
+      if (Runs < 96) {
+        ASSERT_NO_FATAL_FAILURE(ShrinkBlock(Plan, Model, B, (96 - Runs) / 2, [] {}));
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(ShrinkBlock(Plan, Model, 2, 47, [&] {
+      ExpectLookupsIn(Plan, Model, Slash24(96), Slash24(4 * 96), Random);
+      ExpectSame(Plan, Model, Random);
+    }));
+    // The blocks around take changes again.
+    for (uint32_t I = 96 + 1; I < 4 * 96; I += 7) {
+      const TIpNetwork S = Model.Subnets()[Model.Find(Slash24(I))];
+      if (Model.Split(S)) Plan.Split(S);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectLookupsIn(Plan, Model, Slash24(0), Slash24(5 * 96), Random));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  }
+}
+
+// An iterator made inside a run (not at its first subnet) steps to the run's end and on
+// across runs and blocks, in a plan of one run and in one of many blocks.
+TEST(SubnetPlanTest, AWalkFromInsideARunMatchesTheModel) {
+  std::mt19937 Random(81);
+  TSubnetPlan One(Net("10.0.0.0", 16));
+  TModel OneModel(Net("10.0.0.0", 16));
+  One.SplitAll(24);
+  OneModel.SplitAll(24);
+  TSubnetPlan Many({0, 0});
+  TModel ManyModel({0, 0});
+  ASSERT_NO_FATAL_FAILURE(MakeAlternating(Many, ManyModel));
+  Many.SplitAll(25);  // runs of many /25s where the /24s were
+  ManyModel.SplitAll(25);
+  for (uint32_t I = 0; I < 1024; I += 5) {
+    const TIpNetwork S{Slash24(I), 25};
+    if (ManyModel.Split(S)) Many.Split(S);
+  }
+  for (int K = 0; K < 400; ++K) {
+    const TIpNetwork S = ManyModel.Subnets()[Random() % ManyModel.Subnets().size()];
+    if (S.Length < 32 && ManyModel.Split(S)) Many.Split(S);
+  }
+  ASSERT_GT(Many.GetRunCount(), 300u);
+  for (const auto& [Plan, Model] :
+       {std::pair<const TSubnetPlan*, const TModel*>{&One, &OneModel}, {&Many, &ManyModel}}) {
+    const std::vector<TIpNetwork>& Subnets = Model->Subnets();
+    // Starts inside runs: one past a run's first subnet, at its last, and at random.
+    std::vector<uint64_t> Starts;
+    for (uint64_t I = 1; I + 1 < Subnets.size(); ++I) {
+      const bool RunStarts = Subnets[I - 1].Length != Subnets[I].Length;
+      const bool RunEnds = Subnets[I + 1].Length != Subnets[I].Length;
+      if ((RunStarts && !RunEnds) || (RunEnds && Subnets[I - 1].Length == Subnets[I].Length)) {
+        Starts.push_back(RunStarts ? I + 1 : I);
+      }
+    }
+    std::shuffle(Starts.begin(), Starts.end(), Random);
+    Starts.resize(std::min<size_t>(Starts.size(), 60));
+    for (int K = 0; K < 20; ++K) Starts.push_back(Random() % Subnets.size());
+    Starts.push_back(Subnets.size() - 1);
+    for (const uint64_t Start : Starts) {
+      SCOPED_TRACE("from subnet " + std::to_string(Start));
+      auto It = Plan->IteratorAt(Start);
+      for (uint64_t I = Start; I < std::min<uint64_t>(Start + 300, Subnets.size()); ++I, ++It) {
+        ASSERT_EQ(It.Index(), I);
+        ASSERT_EQ(*It, Subnets[I]) << I;
+      }
+      if (Start + 300 >= Subnets.size()) {
+        EXPECT_TRUE(It == Plan->end());
+      }
+    }
+  }
+}
+
+// SplitAll of a new plan, then SplitAll again: the second starts from the first's subnets,
+// not from the base.
+TEST(SubnetPlanTest, TwoSplitAllsInARowMatchTheModel) {
+  struct TCase {
+    uint32_t First;
+    uint32_t Second;
+  };
+  const TCase Cases[] = {{18, 24}, {16, 28}, {24, 24}, {26, 20}, {23, 24}, {17, 32}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE("/" + std::to_string(Case.First) + " then /" + std::to_string(Case.Second));
+    std::mt19937 Random(Case.First * 100 + Case.Second);
+    TSubnetPlan Plan(Net("10.8.0.0", 16));
+    TModel Model(Net("10.8.0.0", 16));
+    Plan.SplitAll(Case.First);
+    Model.SplitAll(Case.First);
+    Plan.SplitAll(Case.Second);
+    Model.SplitAll(Case.Second);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+    EXPECT_EQ(Plan.GetRunCount(), 1u);
+    EXPECT_EQ(Plan.Find(StrToIP("10.8.255.255")), Plan.size() - 1);
+    // And a change after them.
+    const TIpNetwork Last = Plan[Plan.size() - 1];
+    if (Last.Length < 32) {
+      Plan.Split(Last);
+      Model.Split(Last);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  }
+  TSubnetPlan All(Net("0.0.0.0", 0));
+  All.SplitAll(8);
+  All.SplitAll(32);
+  EXPECT_EQ(All.size(), k2To32);
+  EXPECT_EQ(All[k2To32 - 1], Net("255.255.255.255", 32));
+  EXPECT_EQ(All.GetLongestLength(), 32u);
+}
+
+// A plan moved from is its base again, and a plan moved to is the plan moved: each then
+// changed keeps its own counts, its longest length among them.
+TEST(SubnetPlanTest, PlansMovedFromAndToTakeChanges) {
+  std::mt19937 Random(5);
+  const TIpNetwork Base = Net("10.0.0.0", 16);
+  const auto Shaped = [&](TSubnetPlan& Plan, TModel& Model) {
+    for (uint32_t Length = 16; Length < 28; ++Length) {
+      ASSERT_TRUE(Model.Split({StrToIP("10.0.0.0"), Length}));
+      Plan.Split({StrToIP("10.0.0.0"), Length});
+    }
+  };
+  for (const bool Assigned : {false, true}) {
+    SCOPED_TRACE(Assigned ? "move assignment" : "move construction");
+    TSubnetPlan From(Base);
+    TModel FromModel(Base);
+    ASSERT_NO_FATAL_FAILURE(Shaped(From, FromModel));
+    std::unique_ptr<TSubnetPlan> Made;
+    if (Assigned) {
+      // The plan moved to had other runs, of lengths the moved plan has not.
+      Made = std::make_unique<TSubnetPlan>(Base);
+      Made->SplitAll(30);
+      Made->Split(Net("10.0.4.0", 30));
+      *Made = std::move(From);
+    } else {
+      Made = std::make_unique<TSubnetPlan>(std::move(From));
+    }
+    TSubnetPlan& To = *Made;
+    TModel ToModel = FromModel;
+    // NOLINTNEXTLINE(bugprone-use-after-move): a plan moved from is its base
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(From, TModel(Base), Random));
+    EXPECT_EQ(From.GetLongestLength(), 16u);
+    From.Split(Base);
+    EXPECT_EQ(From.GetLongestLength(), 17u);
+    From.Split(Net("10.0.128.0", 17));
+    EXPECT_EQ(From.GetLongestLength(), 18u);
+    From.Join(Base);
+    EXPECT_EQ(From.GetLongestLength(), 16u);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(To, ToModel, Random));
+    // The longest subnets joined away: the longest length falls to what is left.
+    ASSERT_TRUE(ToModel.Join(Net("10.0.0.0", 24)));
+    To.Join(Net("10.0.0.0", 24));
+    EXPECT_EQ(To.GetLongestLength(), 24u);
+    ASSERT_TRUE(ToModel.Split(Net("10.0.128.0", 17)));
+    To.Split(Net("10.0.128.0", 17));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(To, ToModel, Random));
+    To.Join(Base);
+    EXPECT_EQ(To.GetLongestLength(), 16u);
+    EXPECT_TRUE(To == TSubnetPlan(Base));
+  }
+}
+
+// IndexOf is size() for the network just above a subnet and for each half of it, which lie
+// at the subnet's own addresses.
+TEST(SubnetPlanTest, IndexOfAParentOrAChildIsTheSize) {
+  std::mt19937 Random(30);
+  TSubnetPlan Plan({0, 0});
+  TModel Model({0, 0});
+  ASSERT_NO_FATAL_FAILURE(MakeAlternating(Plan, Model));
+  for (int K = 0; K < 600; ++K) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    if (S.Length < 32 && Model.Split(S)) Plan.Split(S);
+  }
+  const std::vector<TIpNetwork>& Subnets = Model.Subnets();
+  for (uint64_t I = 0; I < Subnets.size(); ++I) {
+    const TIpNetwork S = Subnets[I];
+    ASSERT_EQ(Plan.IndexOf(S), I) << Text(S);
+    const TIpNetwork Parent{S.Address & MaskOf(S.Length - 1), S.Length - 1};
+    ASSERT_EQ(Plan.IndexOf(Parent), Plan.size()) << Text(Parent);
+    if (S.Length == 32) continue;
+    const TIpNetwork Lower{S.Address, S.Length + 1};
+    const TIpNetwork Upper{S.Address | (uint32_t{1} << (31 - S.Length)), S.Length + 1};
+    ASSERT_EQ(Plan.IndexOf(Lower), Plan.size()) << Text(Lower);
+    ASSERT_EQ(Plan.IndexOf(Upper), Plan.size()) << Text(Upper);
+  }
+  EXPECT_EQ(Plan.IndexOf(Plan.GetBase()), Plan.size());
+  const TSubnetPlan Whole(Net("0.0.0.0", 0));
+  EXPECT_EQ(Whole.IndexOf(Net("0.0.0.0", 0)), 0u);
+  EXPECT_EQ(Whole.IndexOf(Net("0.0.0.0", 1)), 1u);
+  EXPECT_EQ(Whole.IndexOf(Net("128.0.0.0", 1)), 1u);
+}
+
+// 0.0.0.0/0 split down to a /32 at each end and elsewhere, across blocks, and joined back in
+// another order to its one subnet.
+TEST(SubnetPlanTest, ASlashZeroPlanSplitAndJoinedBackIsOneSubnet) {
+  std::mt19937 Random(0);
+  const TIpNetwork Base = Net("0.0.0.0", 0);
+  TSubnetPlan Plan(Base);
+  TModel Model(Base);
+  std::vector<TIpNetwork> Joins;
+  for (const uint32_t Address : {0u, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu}) {
+    for (uint32_t Length = 0; Length < 32; ++Length) {
+      const TIpNetwork S{Address & MaskOf(Length), Length};
+      if (!Model.Split(S)) continue;
+      Plan.Split(S);
+      Joins.push_back(S);
+    }
+  }
+  for (int K = 0; K < 800; ++K) {
+    const TIpNetwork S = Model.Subnets()[Random() % Model.Subnets().size()];
+    if (S.Length < 32 && Model.Split(S)) {
+      Plan.Split(S);
+      Joins.push_back(S);
+    }
+  }
+  ASSERT_GT(Plan.GetRunCount(), 300u);
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  ASSERT_NO_FATAL_FAILURE(ExpectLookupsIn(Plan, Model, 0, k2To32, Random));
+  std::shuffle(Joins.begin(), Joins.end(), Random);
+  for (size_t K = 0; K < Joins.size(); ++K) {
+    if (!Model.Join(Joins[K])) continue;
+    Plan.Join(Joins[K]);
+    if (K % 40 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random)) << K;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(Plan, Model, Random));
+  Plan.Join(Base);
+  EXPECT_EQ(Plan.size(), 1u);
+  EXPECT_EQ(Plan.GetRunCount(), 1u);
+  EXPECT_EQ(Plan.GetLongestLength(), 0u);
+  EXPECT_EQ(Plan[0], Base);
+  EXPECT_EQ(Plan.Find(0xFFFFFFFFu), 0u);
+  EXPECT_EQ(Plan.ToText(), "0.0.0.0-0.A");
+  EXPECT_TRUE(Plan == TSubnetPlan(Base));
+}
+
+// An index equal to the count, and what returns one: IteratorAt(size()) is end() with its
+// index, and so is any index past it; the last subnet's iterator steps to end(); Find and
+// IndexOf answer size() for what the plan does not hold. In a plan of one run, of one block
+// and of many, and of 2^32 subnets.
+TEST(SubnetPlanTest, AnIndexEqualToTheSizeIsTheEnd) {
+  TSubnetPlan OneRun(Net("10.0.0.0", 16));
+  OneRun.SplitAll(24);
+  TSubnetPlan OneBlock(Net("10.0.0.0", 16));
+  OneBlock.SplitAll(24);
+  OneBlock.Split(Net("10.0.255.0", 24));
+  TSubnetPlan ManyBlocks({0, 0});
+  TModel Model({0, 0});
+  ASSERT_NO_FATAL_FAILURE(MakeAlternating(ManyBlocks, Model));
+  TSubnetPlan Changed = ManyBlocks;
+  Changed.Split(Net("172.19.255.0", 24));  // the last run, in a block made by a change
+  TSubnetPlan All(Net("0.0.0.0", 0));
+  All.SplitAll(32);
+  TSubnetPlan Single(Net("10.0.0.0", 8));
+  const TSubnetPlan* Plans[] = {&Single, &OneRun, &OneBlock, &ManyBlocks, &Changed, &All};
+  for (const TSubnetPlan* Plan : Plans) {
+    SCOPED_TRACE(Plan->ToText());
+    const uint64_t Size = Plan->size();
+    EXPECT_TRUE(Plan->IteratorAt(Size) == Plan->end());
+    EXPECT_EQ(Plan->IteratorAt(Size).Index(), Size);
+    EXPECT_EQ(Plan->end().Index(), Size);
+    EXPECT_TRUE(Plan->IteratorAt(Size + 1) == Plan->end());
+    EXPECT_EQ(Plan->IteratorAt(Size + 1).Index(), Size);
+    EXPECT_TRUE(Plan->IteratorAt(UINT64_MAX) == Plan->end());
+    auto Last = Plan->IteratorAt(Size - 1);
+    EXPECT_EQ(*Last, (*Plan)[Size - 1]);
+    EXPECT_EQ(Last.Index(), Size - 1);
+    EXPECT_TRUE(++Last == Plan->end());
+    EXPECT_EQ(Last.Index(), Size);
+    const TIpNetwork Base = Plan->GetBase();
+    const TIpNetwork LastSubnet = (*Plan)[Size - 1];
+    EXPECT_EQ(Plan->Find(static_cast<uint32_t>(LastSubnet.Address + SizeOf(LastSubnet.Length) - 1)),
+              Size - 1);
+    if (Base.Length > 0) {
+      EXPECT_EQ(Plan->Find(static_cast<uint32_t>(Base.Address + SizeOf(Base.Length))), Size);
+      EXPECT_EQ(Plan->Find(Base.Address - 1), Size);
+    }
+    EXPECT_EQ(Plan->IndexOf({Base.Address, 33}), Size);
+    if (LastSubnet.Length < 32) {
+      EXPECT_EQ(Plan->IndexOf({LastSubnet.Address, LastSubnet.Length + 1}), Size);
+    }
+  }
+  EXPECT_EQ(std::distance(Changed.begin(), Changed.end()), static_cast<ptrdiff_t>(Changed.size()));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 # Writes what clang-tidy checks of a build folder: translation units that each include several
 # of the project's sources compiled with the same flags (a target's, or several targets' that
 # share them), and a compile database that compiles each unit with those flags, without the
-# build's precompiled header (clang cannot read the one g++ makes). No unit is larger than the
-# machine's share of a core, so that they end together. Prints the units, the largest first.
+# build's precompiled header (clang cannot read the one g++ makes). No unit is larger than one
+# core's share of them, the cores being QUORLIN_JOBS (or --jobs; all of the machine's when
+# neither is given), so that they end together. Prints the units, the largest first.
 #
 # Checking sources together costs a fraction of checking them one by one: the time goes into
 # matching the checks against the headers a source includes (GoogleTest's and the standard
@@ -12,8 +13,14 @@
 # Sources of a unit share one scope, so two of them that define the same name at namespace
 # level, even in an anonymous namespace, do not compile together: each source is also written
 # as a unit of its own, which tools/check-style.sh checks when its unit does not compile.
+#
+# More build folders (--also) add the sources that the first one does not compile, with their
+# own flags: tools/check-style.sh names one that compiles the benchmarks, the fuzz targets and
+# the package tests' consumer. A source that several folders compile is checked once, with the
+# flags of the first folder that compiles it.
 #   tools/tidy-database.py <build folder> <folder for the units and compile_commands.json>
-#                          [fnmatch pattern: only the sources it matches]
+#                          [fnmatch pattern: only the sources it matches] [--also <folder>]...
+import argparse
 import collections
 import fnmatch
 import json
@@ -21,17 +28,26 @@ import math
 import os
 import re
 import shlex
-import sys
 
-build, out = sys.argv[1], sys.argv[2]
-pattern = sys.argv[3] if len(sys.argv) > 3 else "*"
+parser = argparse.ArgumentParser()
+parser.add_argument("build")
+parser.add_argument("out")
+parser.add_argument("pattern", nargs="?", default="*")
+parser.add_argument("--also", action="append", default=[])
+parser.add_argument("--jobs", type=int,
+                    default=int(os.environ.get("QUORLIN_JOBS") or os.cpu_count() or 1))
+options = parser.parse_args()
+out, pattern = options.out, options.pattern
 root = os.path.dirname(os.path.dirname(os.path.realpath(__file__))) + "/"
-with open(os.path.join(build, "compile_commands.json")) as f:
-    entries = json.load(f)
+entries = []  # (folder number, entry)
+for number, build in enumerate([options.build] + options.also):
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        entries += [(number, entry) for entry in json.load(f)]
 
 # The sources of each set of flags, and the flags with the place of the source marked.
 groups = collections.OrderedDict()
-for entry in entries:
+taken = {}  # source: the number of the first folder that compiles it
+for folder, entry in entries:
     words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
     arguments = []
     for word in words:
@@ -51,6 +67,8 @@ for entry in entries:
         continue  # sources of others (GoogleTest's) and the build's own
     if not fnmatch.fnmatch(relative, pattern) or relative.endswith(".hxx"):
         continue
+    if taken.setdefault(path, folder) != folder:
+        continue  # checked with the flags of a folder named before
     output = words[words.index("-o") + 1] if "-o" in words else relative
     target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
     # The same flags, the include folders in any order (targets list them in theirs; no two
@@ -62,15 +80,31 @@ for entry in entries:
     if path not in sources:
         sources.append(path)
 
+def IsProgram(source):
+    """Whether source defines a program's entry: main, or a fuzz target's."""
+    with open(source, encoding="utf-8", errors="replace") as f:
+        return re.search(r"^(extern \"C\" )?int (main|LLVMFuzzerTestOneInput)\(", f.read(),
+                         re.M) is not None
+
+
 total = sum(os.path.getsize(s) for *_, sources in groups.values() for s in sources)
-share = total / (os.cpu_count() or 1)
+share = total / max(1, options.jobs)
 units = []
 database = []
+names = collections.Counter()  # of the units' names: two groups may come from one target
 for name, directory, arguments, sources in groups.values():
-    size = sum(os.path.getsize(s) for s in sources)
-    # Split into parts of about the same size, each no larger than a core's share.
-    parts = [[0, []] for _ in range(max(1, min(len(sources), math.ceil(size / share))))]
-    for source in sorted(sources, key=os.path.getsize, reverse=True):
+    names[name] += 1
+    if names[name] > 1:
+        name = "%s_%d" % (name, names[name])
+    # A program's own source (a benchmark's main, a fuzz target's entry) never compiles beside
+    # another program's: each is a part of its own.
+    programs = [source for source in sources if IsProgram(source)]
+    others = [source for source in sources if source not in programs]
+    size = sum(os.path.getsize(s) for s in others)
+    # Split the rest into parts of about the same size, each no larger than a core's share.
+    parts = [[os.path.getsize(source), [source]] for source in programs]
+    parts += [[0, []] for _ in range(min(len(others), max(1, math.ceil(size / share))))]
+    for source in sorted(others, key=os.path.getsize, reverse=True):
         lightest = min(parts, key=lambda part: part[0])
         lightest[0] += os.path.getsize(source)
         lightest[1].append(source)

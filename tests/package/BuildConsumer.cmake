@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Builds the consumer project in consumer/ against quorlin in one of three ways, runs its two
-# programs (main.cpp, and README.md's examples ranges_example.cpp and plan_example.cpp) and
-# compares what they print:
+# Builds the consumer project in consumer/ against quorlin in one of three ways, runs its
+# programs (main.cpp, and README.md's examples ranges_example.cpp, plan_example.cpp and
+# design_example.cpp) and compares what they print:
 #   MODE=package       find_package(quorlin CONFIG REQUIRED) of the installed tree at PREFIX
 #   MODE=pkg-config    one compiler command with `pkg-config --cflags --libs quorlin` from PREFIX,
 #                      and every installed header compiled the same way
@@ -48,6 +48,9 @@ subnet 10.1.224.0/19
 /8 in /30s: 4194304 subnets, 1 run
 the last is 10.255.255.252/30
 ")
+# README.md's example of the subnet design, design_example.cpp, prints what its file beside it
+# holds (the design's JSON among it).
+file(READ ${CONSUMER}/design_example.expected ExpectedDesign)
 set(StrictWarnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 set(Configure ${CMAKE} -S ${CONSUMER} -B ${WORK}/build -G ${GENERATOR}
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX}
@@ -107,6 +110,7 @@ if(MODE STREQUAL "package")
   set(Consumer ${WORK}/build/consumer)
   set(RangesExample ${WORK}/build/ranges_example)
   set(PlanExample ${WORK}/build/plan_example)
+  set(DesignExample ${WORK}/build/design_example)
 elseif(MODE STREQUAL "pkg-config")
   find_program(PkgConfig NAMES pkg-config pkgconf)
   if(NOT PkgConfig)
@@ -136,6 +140,9 @@ elseif(MODE STREQUAL "pkg-config")
   run("compile and link the plan example" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags}
       ${CONSUMER}/plan_example.cpp ${Flags} ${RunPath} -o ${WORK}/plan_example)
   set(PlanExample ${WORK}/plan_example)
+  run("compile and link the design example" ${CXX} -std=c++20 ${StrictWarnings} ${ProjectFlags}
+      ${CONSUMER}/design_example.cpp ${Flags} ${RunPath} -o ${WORK}/design_example)
+  set(DesignExample ${WORK}/design_example)
 
   # Every installed header, with the same flags: each one includes only installed headers,
   # and none of them warns.
@@ -158,6 +165,7 @@ elseif(MODE STREQUAL "subdirectory")
   set(Consumer ${WORK}/build/consumer)
   set(RangesExample ${WORK}/build/ranges_example)
   set(PlanExample ${WORK}/build/plan_example)
+  set(DesignExample ${WORK}/build/design_example)
   string(APPEND Expected "the consumer's own rtl\n")
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
@@ -174,4 +182,8 @@ endif()
 run("running the plan example" ${PlanExample})
 if(NOT RunOutput STREQUAL ExpectedPlan)
   message(FATAL_ERROR "the plan example printed\n${RunOutput}\ninstead of\n${ExpectedPlan}")
+endif()
+run("running the design example" ${DesignExample})
+if(NOT RunOutput STREQUAL ExpectedDesign)
+  message(FATAL_ERROR "the design example printed\n${RunOutput}\ninstead of\n${ExpectedDesign}")
 endif()

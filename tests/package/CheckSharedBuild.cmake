@@ -79,7 +79,6 @@ message(STATUS "${Api} symbols of quorlin's API exported, nothing else of quorli
 if(CPACK AND LINTIAN)
   run("cpack" ${CPACK} -G DEB --config ${Build}/CPackConfig.cmake -B ${WORK}/packages)
   file(GLOB Deb ${WORK}/packages/*.deb)
-  run("lintian" ${LINTIAN} --fail-on error,warning
-      --suppress-tags pkg-config-unavailable-for-cross-compilation ${Deb})
+  run("lintian" ${LINTIAN} --fail-on error,warning ${Deb})
   message(STATUS "lintian ${Deb}:\n${RunOutput}")
 endif()

@@ -35,6 +35,6 @@ inline constexpr char RSNETCALCPlanTextTrailing[] = "characters follow the plan'
 inline constexpr char RSNETCALCPlanTextTooLong[] = "a run's subnets would be longer than /32";
 inline constexpr char RSNETCALCPlanTextNotShortest[] =
     "the shape is not written in its shortest form";
-inline constexpr char RSNETCALCPlanTextTooManyRuns[] = "the plan would hold more than %d runs";
+inline constexpr char RSNETCALCPlanTextTooManyRuns[] = "the plan would hold more than %s runs";
 
 }  // namespace quorlin

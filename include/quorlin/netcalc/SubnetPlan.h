@@ -11,9 +11,9 @@
 // through a small top-level array of the blocks' first addresses, with the blocks' counts of
 // subnets summed in a Fenwick tree for the answers by index. SubnetOf, Find and IndexOf try
 // the run found last and then search the top level, a block's group keys and one group;
-// operator[] walks the tree and one block. Split and Join rewrite at most three runs of one
-// or two blocks, and Join also frees what it joins in time proportional to the runs it
-// removes. Blocks freed are kept for reuse, so that a plan working in place takes no fresh
+// operator[] walks the tree, a block's group counts and one group. Split and Join rewrite at most
+// three runs of one or two blocks, and Join also frees what it joins in time proportional to the
+// runs it removes. Blocks freed are kept for reuse, so that a plan working in place takes no fresh
 // memory.
 //
 // The text form (ToText, FromText) holds the shape only, base included, in URL-safe
@@ -37,10 +37,11 @@ namespace quorlin {
 
 class QUORLIN_API TSubnetPlan {
  public:
-  // The most runs of its shape a text may hold (FromText refuses more): the text writes the
-  // plan as a tree of halves whose leaves are each a network of equal subnets, and each leaf
-  // counts here. It bounds what a text can make the reader allocate to about 24 MB (the runs
-  // gathered, then their blocks); a text of that many leaves is some hundreds of KB long.
+  // The most runs a text's plan may hold (FromText refuses more), counted as GetRunCount
+  // counts them: the text writes the plan as a tree of halves whose leaves are each a network
+  // of equal subnets, and neighbouring leaves of one length are one run. It bounds what a
+  // text can make the reader allocate to about 24 MB (the runs gathered, then their blocks);
+  // a text of that many runs is some hundreds of KB long at least.
   static constexpr uint64_t kMaxRuns = 1'000'000;
 
   // The subnets in address order; values, not references. An iterator is valid until the
@@ -146,12 +147,15 @@ class QUORLIN_API TSubnetPlan {
   };
   // A block of runs in address order, each field in an array of its own so that a search by
   // address reads few cache lines: First holds the address of every kGroupRuns-th run, so
-  // that a search reads First and then the 64 bytes of one group of Address. A run's count is not
-  // kept: its subnets reach to the next run's address. 128 runs (672 bytes) keep a change's
-  // move of the runs after it short. Trivial, so that a new block is not written until used.
+  // that a search reads First and then the 64 bytes of one group of Address. Before holds the
+  // subnets of the runs before each group, so that a search by index, or the index of an
+  // address, reads one group's runs and not all the block's. A run's count is not kept: its
+  // subnets reach to the next run's address. 128 runs (736 bytes) keep a change's move of the
+  // runs after it short. Trivial, so that a new block is not written until used.
   static constexpr uint32_t kBlockRuns = 128;
   static constexpr uint32_t kGroupRuns = 16;
   struct TBlock {
+    uint64_t Before[kBlockRuns / kGroupRuns];
     uint32_t First[kBlockRuns / kGroupRuns];
     uint32_t Address[kBlockRuns];
     uint8_t Length[kBlockRuns];
