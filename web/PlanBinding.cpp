@@ -21,6 +21,7 @@
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
 
+#include "web/PlanRequests.h"
 #include "web/WebExport.h"
 
 namespace {
@@ -614,6 +615,73 @@ QUORLIN_WEB_EXPORT double quorlin_plan_import_json(double Length) {
     P.Design = TSubnetDesign::FromJson(InputOf(Length));
     // A large file's buffer is not kept for the notes that follow.
     if (P.Input.capacity() > (size_t{1} << 20)) std::vector<char>().swap(P.Input);
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+// --- allocation by need ----------------------------------------------------------------
+// The planner's "Subnets to allocate", "Free space" and "Existing networks": the texts are read
+// by PlanRequests.h, every rule is the design's.
+
+// The most lines free_space and conflicts hand out.
+constexpr size_t kMaxListLines = 1'000;
+
+QUORLIN_WEB_EXPORT double quorlin_plan_allocate(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<TSubnetDesign::TAllocation> Requests =
+        quorlin_web::AllocationRequests(InputOf(Length));
+    const std::vector<TIpNetwork> Made = P.Design.AllocateRequests(Requests);
+    P.Aside.reset();
+    std::string Out;
+    for (size_t I = 0; I < Made.size(); ++I) {
+      Out += SubnetText(Made[I]) + '\t';
+      AppendEscaped(Out, Requests[I].Note);
+      Out += '\n';
+    }
+    Say(std::move(Out));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_free_space() {
+  return Attempt([](TPlanPage& P) {
+    const std::vector<TIpNetwork> Free = P.Design.FreeBlocks();
+    std::string Out;
+    for (size_t I = 0; I < Free.size() && I < kMaxListLines; ++I) {
+      const uint64_t Addresses = uint64_t{1} << (32 - Free[I].Length);
+      Out += SubnetText(Free[I]) + " \u2014 " + quorlin_web::Grouped(Addresses) +
+             (Addresses == 1 ? " address\n" : " addresses\n");
+    }
+    Say(std::move(Out));
+    return static_cast<double>(Free.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_conflicts(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<std::pair<TIpNetwork, TIpNetwork>> Pairs =
+        P.Design.Conflicts(quorlin_web::ExistingNetworks(InputOf(Length)));
+    std::string Out;
+    for (size_t I = 0; I < Pairs.size() && I < kMaxListLines; ++I) {
+      const auto& [Existing, Subnet] = Pairs[I];
+      Out += SubnetText(Subnet) + '\t' + SubnetText(Existing) + '\t' + SubnetText(Existing) +
+             " overlaps " + SubnetText(Subnet) + " (";
+      AppendEscaped(Out, P.Design.GetNote(Subnet));
+      Out += ")\n";
+    }
+    Say(std::move(Out));
+    return static_cast<double>(Pairs.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_reserve(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<TIpNetwork> Existing = quorlin_web::ExistingNetworks(InputOf(Length));
+    // All or none: each Reserve on a copy, which becomes the design once every one is taken.
+    TSubnetDesign Work = P.Design;
+    for (const TIpNetwork Network : Existing) Work.Reserve(Network);
+    P.Design = std::move(Work);
+    P.Aside.reset();
     return static_cast<double>(P.Design.size());
   });
 }

@@ -98,9 +98,24 @@ struct TPlanResult {
   X(export_json, (), "", "length")                                                               \
   X(export_csv, (), "", "length")                                                                \
   /* The design of the input text, JSON: the number of subnets; refused, design kept. */         \
-  X(import_json, (double Length), "t", "count")
+  X(import_json, (double Length), "t", "count")                                                  \
+  /* Allocation by need (PlanRequests.h reads the texts). The subnets the input text asks for,   \
+     one request a line ("web-a 500", "link 1 /30"), in one AllocateAll: the number of           \
+     subnets; the result text has a line of "subnet<TAB>note" for each made, in the order        \
+     asked. */                                                                                   \
+  X(allocate, (double Length), "t", "count")                                                     \
+  /* The free space, at most 1,000 lines of "10.0.4.0/22 — 1,024 addresses": how many networks   \
+     it is in all. */                                                                            \
+  X(free_space, (), "", "count")                                                                 \
+  /* The allocated subnets that the input text's networks (one a line) overlap, a line of         \
+     "subnet<TAB>existing<TAB>10.0.0.0/16 overlaps 10.0.1.0/24 (web)" each, at most 1,000: how   \
+     many pairs in all. */                                                                       \
+  X(conflicts, (double Length), "t", "count")                                                    \
+  /* Reserves each network of the input text (one a line), all or none: the number of            \
+     subnets. */                                                                                 \
+  X(reserve, (double Length), "t", "count")
 
-#define QUORLIN_PLAN_DECLARE(Name, Arguments, PageArguments, Returns) \
+#define QUORLIN_PLAN_DECLARE(Name, Arguments, PageArguments, Returns)                            \
   double quorlin_plan_##Name Arguments;
 extern "C" {
 QUORLIN_PLAN_FUNCTIONS(QUORLIN_PLAN_DECLARE)
