@@ -388,6 +388,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
       if (binding().setNote(r.index, r.note.value) < 0) { refuse(); return; }
       r.noteText = r.note.value;
       quorlinPage.remember();
+      refreshAllocation();  // a note allocates its subnet, none frees it
     });
     // A note left is a step of its own, before whatever comes next (a new network, say).
     r.note.addEventListener('change', function () { quorlinPage.remember({ now: true }); });
@@ -578,6 +579,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     // The focus scrolled out of the page stays in the plan.
     if (focusLost) el('plan-scroll').focus({ preventScroll: true });
     if (joining) markJoining();
+    if (conflictsOf.size) markConflicts();
   }
 
   function drawAll() {
@@ -590,6 +592,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     var maxTop = Math.max(0, Math.min(count * rowHeight, 4000000) - viewHeight);
     if (scrollTop > maxTop) el('plan-scroll').scrollTop = scrollTop = maxTop;
     drawRows();
+    refreshAllocation();
     performance.mark('quorlin-plan-drawn');
   }
 
@@ -623,6 +626,121 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     e.preventDefault();
     var control = e.target === r.row ? 'row' : e.target.dataset.control;
     focusIndex(Math.max(0, Math.min(count - 1, r.index + steps)), control, true);
+  }
+
+  // --- allocation by need -----------------------------------------------------------------
+  // "Subnets to allocate", "Free space" and "Existing networks": the binding reads the texts and
+  // the design decides; this block passes the texts and draws the answers. After every change
+  // of the design (drawAll) the free space is read again, and the conflicts, once checked.
+
+  var conflictsOf = new Map();  // subnet -> the sentences of the existing networks it overlaps
+  var existingChecked = null;   // the existing networks last checked, or null
+
+  function listItems(list, lines) {
+    var items = lines.map(function (line) {
+      var li = document.createElement('li');
+      li.textContent = line;
+      return li;
+    });
+    list.replaceChildren.apply(list, items);
+  }
+
+  function showFree() {
+    var n = binding().freeSpace();
+    if (n < 0) return;
+    var lines = api.out().split('\n').filter(Boolean);
+    listItems(el('plan-free'), lines);
+    setText(el('plan-free-more'), n === 0 ? 'No free space: every subnet is allocated.' :
+      n > lines.length ? 'The first ' + grouped(lines.length) + ' of ' + grouped(n) +
+      ' free networks.' : '');
+  }
+
+  // The conflicts of the networks last checked with the design as it is now.
+  function showConflicts() {
+    if (existingChecked === null) return;
+    var n = binding().conflicts(existingChecked);
+    conflictsOf = new Map();
+    if (n < 0) {
+      existingChecked = null;
+      listItems(el('plan-conflicts'), []);
+      setText(el('plan-conflicts-said'), '');
+      markConflicts();
+      return;
+    }
+    var lines = api.out().split('\n').filter(Boolean).map(function (line) {
+      var f = line.split('\t');
+      var said = unescaped(f.slice(2).join('\t'));
+      if (!conflictsOf.has(f[0])) conflictsOf.set(f[0], []);
+      conflictsOf.get(f[0]).push(said);
+      return said;
+    });
+    listItems(el('plan-conflicts'), lines);
+    setText(el('plan-conflicts-said'), n === 0 ? 'No conflicts: no allocated subnet overlaps them.'
+      : n === 1 ? '1 conflict.' : grouped(n) + ' conflicts' +
+      (n > lines.length ? ', the first ' + grouped(lines.length) + ' listed.' : '.'));
+    markConflicts();
+  }
+
+  // Marks the rows shown whose subnets overlap an existing network, and says so in their
+  // description.
+  function markConflicts() {
+    for (var i = 0; i < pool.length; i++) {
+      var r = pool[i];
+      var said = r.index >= 0 ? conflictsOf.get(r.key) : undefined;
+      if (r.row.classList.contains('conflict') !== !!said) r.row.classList.toggle('conflict', !!said);
+      if (!said) {
+        if (r.conflict) r.row.removeAttribute('aria-describedby');
+        continue;
+      }
+      if (!r.conflict) {
+        r.conflict = document.createElement('span');
+        r.conflict.id = 'plan-row-conflict-' + i;
+        r.conflict.hidden = true;
+        r.row.append(r.conflict);
+      }
+      setText(r.conflict, 'Conflict: ' + said.join('; ') + '.');
+      setAttr(r.row, 'aria-describedby', r.conflict.id);
+    }
+  }
+
+  function refreshAllocation() {
+    if (!shown) return;
+    showFree();
+    showConflicts();
+  }
+
+  function allocate() {
+    var n = binding().allocate(el('plan-requests').value);
+    if (n < 0) { refuse(); return; }
+    var made = api.out().split('\n').filter(Boolean).length;
+    changed(n);
+    status('Allocated ' + subnets(made) + '.');
+  }
+
+  function checkConflicts() {
+    existingChecked = el('plan-existing').value;
+    if (binding().conflicts(existingChecked) < 0) {
+      refuse();
+      existingChecked = null;
+      return;
+    }
+    clearRefusal();
+    showConflicts();
+  }
+
+  function reserve() {
+    var text = el('plan-existing').value;
+    var n = binding().reserve(text);
+    if (n < 0) { refuse(); return; }
+    existingChecked = text;
+    changed(n);
+    status('Reserved the free part of the existing networks.');
+  }
+
+  function wireAllocation() {
+    el('plan-allocate').addEventListener('click', allocate);
+    el('plan-check-conflicts').addEventListener('click', checkConflicts);
+    el('plan-reserve').addEventListener('click', reserve);
   }
 
   // --- the page's calls -------------------------------------------------------------------
@@ -779,6 +897,7 @@ var quorlinPlanner = window.quorlinPlanner || (function () {
     el('plan-export-csv').addEventListener('click', exportCsv);
     el('plan-file').addEventListener('change', function (e) { openFile(e.target); });
     el('plan-json').addEventListener('input', function () { el('plan-json').dataset.preview = ''; });
+    wireAllocation();
     // What a person types there is a new argument: an earlier confirmation no longer holds.
     el('address').addEventListener('input', function (e) { if (e.isTrusted) status(''); });
   }
