@@ -138,6 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Returned = quorlin_plan_report(Number(B));
         if (quorlin_plan_count() <= kMaxExported) quorlin_plan_export_csv();
         quorlin_plan_modes();
+        // Allocation by need: the note's text as requests, the subnet's as existing networks.
+        CheckRefusal(WithText(quorlin_plan_allocate, Note));
+        CheckRefusal(WithText(quorlin_plan_conflicts, Subnet));
+        CheckRefusal(WithText(quorlin_plan_reserve, Subnet));
+        Returned = quorlin_plan_free_space();
         break;
     }
     CheckRefusal(Returned);
