@@ -206,8 +206,9 @@ try {
   }
   await notedPage.evaluate(() => quorlinPage.remember({ now: true }));
   const notedLink = await notedPage.evaluate(() => location.href);
-  // JSON: a /8 in /24s (65,536 subnets) out and back in, each from its click to the rows
-  // drawn again; the page's longest task meanwhile says whether it stayed responsive.
+  // JSON: a /8 in /24s (65,536 subnets) out and back in, each from its click (or the file
+  // chosen) to the rows drawn again; the page's longest task meanwhile says whether it
+  // stayed responsive.
   const jsonPage = await planPage('a=10.0.0.0%2F8');
   await splitTo(jsonPage, 24);
   const json = await jsonPage.evaluate(async () => {
@@ -220,14 +221,23 @@ try {
     document.getElementById('plan-export-json').click();
     await frame();
     const exported = performance.now() - t0;
-    // The whole file, as the download holds it, for the import.
+    // The whole file, as the download holds it, opened as a person opens one ("Open a JSON
+    // file"): pasting megabytes into a text box costs the browser seconds of its own.
     const size = Module._quorlin_plan_export_json();
     const w = Module.HEAPU32, r = Module._quorlin_plan_result();
-    const text = new TextDecoder().decode(Module.HEAPU8.subarray(w[r >> 2], w[r >> 2] + w[(r >> 2) + 1]));
-    document.getElementById('plan-json').value = text;
-    document.getElementById('plan-json').dispatchEvent(new Event('input'));
+    const file = new File([Module.HEAPU8.slice(w[r >> 2], w[r >> 2] + w[(r >> 2) + 1])],
+      'plan.json', { type: 'application/json' });
+    const chooser = document.getElementById('plan-file');
+    const files = new DataTransfer();
+    files.items.add(file);
     t0 = performance.now();
-    document.getElementById('plan-import-json').click();
+    chooser.files = files.files;
+    chooser.dispatchEvent(new Event('change', { bubbles: true }));
+    await new Promise((done) => {
+      const check = () => (/^Imported/.test(document.getElementById('plan-status').textContent)
+        ? done() : setTimeout(check, 1));
+      check();
+    });
     await frame();
     const imported = performance.now() - t0;
     await frame();
