@@ -27,6 +27,10 @@ TEST(NetcalcOutOfMemoryTest, SubnetFactsRaiseEOutOfMemory) {
             "");
   const TSubnetFacts F = TSubnetFacts::Of(0xC0A80101u, 24);
   EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)F.ReverseZone(); }), "");
+  for (const uint32_t Length : {17u, 25u}) {
+    const TSubnetFacts Off = TSubnetFacts::Of(0x0A008000u, Length);
+    EXPECT_EQ(EveryFailureRaisesOutOfMemory([&] { (void)Off.ReverseZones(); }), "") << Length;
+  }
 }
 
 TEST(NetcalcOutOfMemoryTest, StrToIPOfAHugeTextRaisesEOutOfMemory) {

@@ -5,6 +5,7 @@
 // costs a few searches whatever the design's size.
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -140,6 +141,16 @@ TIpNetwork TSubnetDesign::AllocateHosts(uint64_t Hosts, std::string Note) {
 
 std::vector<TIpNetwork> TSubnetDesign::AllocateAll(
     const std::vector<std::pair<std::string, uint64_t>>& Requests) {
+  std::vector<TAllocation> ByHosts = OutOfMemoryAsError([&] {
+    std::vector<TAllocation> Out;
+    Out.reserve(Requests.size());
+    for (const auto& [Note, Hosts] : Requests) Out.push_back({Note, Hosts, std::nullopt});
+    return Out;
+  });
+  return AllocateRequests(ByHosts);
+}
+
+std::vector<TIpNetwork> TSubnetDesign::AllocateRequests(const std::vector<TAllocation>& Requests) {
   const TState& S = *FState;
   struct TRequest {
     size_t Index;
@@ -147,11 +158,11 @@ std::vector<TIpNetwork> TSubnetDesign::AllocateAll(
   };
   const auto Naming = [&](size_t Index) {
     return OutOfMemoryAsError([&] {
+      const TAllocation& R = Requests[Index];
       std::string Out = "\"";
-      Out += Requests[Index].first;
-      Out += "\" (";
-      Out += GroupedCount(Requests[Index].second);
-      Out += " hosts) does not fit: ";
+      Out += R.Note;
+      Out += R.Length ? "\" (/" + std::to_string(*R.Length) + ") does not fit: "
+                      : "\" (" + GroupedCount(R.Hosts) + " hosts) does not fit: ";
       return Out;
     });
   };
@@ -160,12 +171,19 @@ std::vector<TIpNetwork> TSubnetDesign::AllocateAll(
     Out.reserve(Requests.size());
     return Out;
   });
+  const TReserveModeInfo& Info = ReserveModeInfo(S.Mode);
   for (size_t I = 0; I < Requests.size(); ++I) {
-    if (Requests[I].first.empty()) {
-      RaiseDesignError("Request %d has no note: what is it for?", {I + 1});
-    }
+    const TAllocation& R = Requests[I];
+    if (R.Note.empty()) RaiseDesignError("Request %d has no note: what is it for?", {I + 1});
     try {
-      Order.push_back({I, LengthForHosts(Requests[I].second, S.Mode, S.Plans)});
+      if (R.Length && *R.Length > 32) {
+        RaiseDesignError(RSNETCALCPrefixLengthOutOfBounds, {*R.Length, 0});
+      }
+      if (R.Length && *R.Length > Info.SmallestLength) {
+        RaiseDesignError("Subnets of /%d are smaller than %s allows: subnets go down to /%d.",
+                         {*R.Length, Info.Name, Info.SmallestLength});
+      }
+      Order.push_back({I, R.Length ? *R.Length : LengthForHosts(R.Hosts, S.Mode, S.Plans)});
     } catch (const EIdException& E) {
       RaiseWithin(Naming(I), E);
     }
@@ -178,7 +196,7 @@ std::vector<TIpNetwork> TSubnetDesign::AllocateAll(
       OutOfMemoryAsError([&] { return std::vector<TIpNetwork>(Requests.size()); });
   for (const TRequest& R : Order) {
     try {
-      Result[R.Index] = Work.Allocate(R.Length, Requests[R.Index].first);
+      Result[R.Index] = Work.Allocate(R.Length, Requests[R.Index].Note);
     } catch (const EIdException& E) {
       RaiseWithin(Naming(R.Index), E);
     }

@@ -430,6 +430,53 @@ TEST(SubnetDesignAllocateTest, AnAwsVpcOfThreeZones) {
                                      Net("10.0.64.0", 18), Net("10.0.128.0", 17)}));
 }
 
+TEST(SubnetDesignAllocateTest, RequestsByLengthShareTheOrderOfRequestsByHosts) {
+  // Lengths and host counts in one call: sorted together by size, as all by hosts would be.
+  TSubnetDesign Mixed(Net("10.0.0.0", 16));
+  Mixed.SetMode(ID_RESERVE_AWS);
+  TSubnetDesign ByHosts = Mixed;
+  const std::vector<TSubnetDesign::TAllocation> Requests = {
+      {"public-a", 0, 24},   {"private-a", 4000, std::nullopt},
+      {"database-a", 0, 24}, {"public-b", 200, std::nullopt},
+      {"private-b", 0, 20},  {"database-b", 0, 24},
+      {"link", 0, 28}};
+  const std::vector<TIpNetwork> Got = Mixed.AllocateRequests(Requests);
+  EXPECT_EQ(
+      Got, (std::vector<TIpNetwork>{Net("10.0.32.0", 24), Net("10.0.0.0", 20), Net("10.0.33.0", 24),
+                                    Net("10.0.34.0", 24), Net("10.0.16.0", 20),
+                                    Net("10.0.35.0", 24), Net("10.0.36.0", 28)}));
+  ByHosts.AllocateAll({{"public-a", 251},
+                       {"private-a", 4000},
+                       {"database-a", 251},
+                       {"public-b", 200},
+                       {"private-b", 4000},
+                       {"database-b", 251},
+                       {"link", 11}});
+  EXPECT_TRUE(Mixed == ByHosts);
+  EXPECT_EQ(Mixed.GetNote(Net("10.0.36.0", 28)), "link");
+
+  // Refusals name the request by its length, and change nothing.
+  struct TCase {
+    std::vector<TSubnetDesign::TAllocation> Requests;
+    std::string Message;
+  };
+  const std::vector<TCase> Cases = {
+      {{{"a", 10, std::nullopt}, {"link", 0, 29}},
+       "\"link\" (/29) does not fit: subnets of /29 are smaller than AWS allows: subnets go "
+       "down to /28."},
+      {{{"a", 0, 33}},
+       "\"a\" (/33) does not fit: prefix length out of bounds (33): must lie "
+       "in 0..32"},
+      {{{"a", 0, 17}, {"b", 0, 17}}, "\"b\" (/17) does not fit: no free /17 in 10.0.0.0/16."},
+      {{{"a", 0, 16}}, "\"a\" (/16) does not fit: no free /16 in 10.0.0.0/16."},
+  };
+  for (const TCase& C : Cases) {
+    const TSubnetDesign Before = Mixed;
+    EXPECT_EQ(Refusal([&] { Mixed.AllocateRequests(C.Requests); }), C.Message);
+    EXPECT_TRUE(Mixed == Before);
+  }
+}
+
 TEST(SubnetDesignAllocateTest, ConflictsAgreeWithTheModel) {
   for (uint32_t Seed = 1; Seed <= 20; ++Seed) {
     std::mt19937 Rng(Seed);

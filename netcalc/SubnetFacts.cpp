@@ -96,4 +96,25 @@ std::string TSubnetFacts::ReverseZone() const {
   });
 }
 
+std::string TSubnetFacts::ReverseZones() const {
+  if (IsReverseZoneExact()) return ReverseZone();
+  return OutOfMemoryAsError([this] {
+    char Digits[20];
+    const auto Decimal = [&Digits](uint64_t Value) {
+      return std::string(Digits, FormatDecimal(Value, Digits));
+    };
+    // The whole-octet zone just longer than the network, for a network address.
+    const uint32_t Whole = Length / 8 * 8 + 8;
+    const auto ZoneOf = [Whole](uint32_t Address) {
+      return TSubnetFacts::Of(Address, Whole).ReverseZone();
+    };
+    if (Length > 24) {
+      // RFC 2317: the first address's last octet and the length, as a label of the /24's zone.
+      return Decimal(Network & 0xFFu) + "/" + Decimal(Length) + "." + ReverseZone();
+    }
+    const uint64_t Zones = uint64_t{1} << (Whole - Length);
+    return ZoneOf(Network) + " – " + ZoneOf(Broadcast) + " (" + Decimal(Zones) + " zones)";
+  });
+}
+
 }  // namespace quorlin

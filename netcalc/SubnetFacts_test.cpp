@@ -139,6 +139,31 @@ TEST(SubnetFactsTest, ReverseZoneNamesTheWholeOctetsOfTheNetwork) {
   }
 }
 
+TEST(SubnetFactsTest, ReverseZonesNameWhatANetworkOffAnOctetBoundaryIs) {
+  struct TCase {
+    const char* Address;
+    uint32_t Length;
+    bool Exact;
+    const char* Zones;
+  };
+  const TCase Cases[] = {
+      {"192.168.1.0", 24, true, "1.168.192.in-addr.arpa"},
+      {"0.0.0.0", 0, true, "in-addr.arpa"},
+      {"192.168.1.128", 25, false, "128/25.1.168.192.in-addr.arpa"},
+      {"192.168.1.200", 29, false, "200/29.1.168.192.in-addr.arpa"},
+      {"192.168.1.254", 31, false, "254/31.1.168.192.in-addr.arpa"},
+      {"10.0.128.0", 17, false, "128.0.10.in-addr.arpa – 255.0.10.in-addr.arpa (128 zones)"},
+      {"10.0.4.0", 23, false, "4.0.10.in-addr.arpa – 5.0.10.in-addr.arpa (2 zones)"},
+      {"172.16.0.0", 12, false, "16.172.in-addr.arpa – 31.172.in-addr.arpa (16 zones)"},
+      {"128.0.0.0", 1, false, "128.in-addr.arpa – 255.in-addr.arpa (128 zones)"},
+  };
+  for (const TCase& C : Cases) {
+    const TSubnetFacts F = TSubnetFacts::Of(StrToIP(C.Address), C.Length);
+    EXPECT_EQ(F.IsReverseZoneExact(), C.Exact) << C.Address << "/" << C.Length;
+    EXPECT_EQ(F.ReverseZones(), C.Zones) << C.Address << "/" << C.Length;
+  }
+}
+
 TEST(SubnetFactsTest, PrivateRangesEndAtTheirEdges) {
   const struct {
     const char* Address;

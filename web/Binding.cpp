@@ -93,6 +93,8 @@ std::string FactsOf(const TSubnetFacts& F, std::string_view NetworkClass) {
   AppendHex(Json, "networkHex", F.Network);
   AppendNumber(Json, "networkInteger", F.Network);
   AppendText(Json, "reverseZone", F.ReverseZone());
+  AppendBool(Json, "reverseZoneExact", F.IsReverseZoneExact());
+  AppendText(Json, "reverseZones", F.ReverseZones());
   Json += '}';
   return Json;
 }

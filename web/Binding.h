@@ -31,7 +31,9 @@ int quorlin_status();
 // report. Keys: address, addressBits (its 32-bit value), maskBits, mask, prefix, network,
 // broadcast, firstUsable, lastUsable (the address itself for a /32), addresses, usable,
 // networkClass ("A".."E"), public, pointToPoint, wildcard, addressHex ("0xC0A80101"),
-// addressInteger (as addressBits), networkHex, networkInteger, reverseZone. Addresses are
+// addressInteger (as addressBits), networkHex, networkInteger, reverseZone (the zone that
+// holds the network), reverseZoneExact (whether the network is that zone) and reverseZones
+// (TSubnetFacts::ReverseZones: the RFC 2317 name or the zones it spans). Addresses are
 // dotted quads; counts and 32-bit values are decimal numbers.
 const char* quorlin_facts();
 

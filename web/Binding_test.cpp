@@ -31,7 +31,8 @@ TEST(WebBindingTest, TheFactsOfTheRunsNetwork) {
             R"("lastUsable":"192.168.1.254","addresses":256,"usable":254,"networkClass":"C",)"
             R"("public":false,"pointToPoint":false,"wildcard":"0.0.0.255",)"
             R"("addressHex":"0xC0A80101","addressInteger":3232235777,"networkHex":"0xC0A80100",)"
-            R"("networkInteger":3232235776,"reverseZone":"1.168.192.in-addr.arpa"})");
+            R"("networkInteger":3232235776,"reverseZone":"1.168.192.in-addr.arpa",)"
+            R"("reverseZoneExact":true,"reverseZones":"1.168.192.in-addr.arpa"})");
   (void)quorlin_run("8.8.4.4/31", 0);
   const std::string PointToPoint = quorlin_facts();
   EXPECT_NE(PointToPoint.find(R"("firstUsable":"8.8.4.4","lastUsable":"8.8.4.5")"),

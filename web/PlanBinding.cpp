@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The planner's way into the library: C functions that the page's planner (planner.js) calls.
-// The binding holds the page's design, a TSubnetPlan and its reserve mode; every network rule
-// is the library's and every design text is read and written here (web/PlanJson.h), so that
-// the page keeps only what a person adds (notes, colours) and the view. Every argument may be
-// hostile: numbers are checked before they are used, texts may be anything. A function that
-// refuses returns 0 (or -1, or "") and leaves its reason in quorlin_plan_message(); texts are
-// returned in a buffer of the binding that stays valid until the next call of a function that
-// returns one.
+// The planner's binding (web/PlanBinding.h): one TSubnetDesign, the page's design, and the
+// texts that cross to the page. The functions here translate, check numbers and say what was
+// refused; what a design allows is the library's alone.
+#include "web/PlanBinding.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,15 +15,13 @@
 #include <vector>
 
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
-#include <quorlin/rtl/IntConversion.h>
 
-#include "app/QuorlinRun.h"
-#include "web/MemoryConsole.h"
-#include "web/PlanJson.h"
+#include "web/PlanRequests.h"
 #include "web/WebExport.h"
 
 namespace {
@@ -32,21 +29,21 @@ namespace {
 using quorlin::EIdException;
 using quorlin::TIpNetwork;
 using quorlin::TReserveMode;
-using quorlin::TSubnetPlan;
-using quorlin_web::ParseSubnet;
-using quorlin_web::SubnetText;
+using quorlin::TSubnetDesign;
 
 // The most rows one call hands out.
-constexpr int kMaxRows = 1'000;
+constexpr double kMaxRows = 1'000;
+// The input buffer's least size: the page reuses it for any text this long or shorter.
+constexpr size_t kMinInput = 65'536;
 
 struct TPlanPage {
-  TSubnetPlan Plan{TIpNetwork{0, 0}};
-  TReserveMode Mode = quorlin::ID_RESERVE_STANDARD;
-  std::string Message;
-  std::string Text;
-  // The first subnet and the number of subnets of the last quorlin_plan_span.
-  double SpanFirst = 0;
-  double SpanCount = 0;
+  TSubnetDesign Design{TIpNetwork{0, 0}};
+  std::string Text;           // the result text
+  TPlanResult Result{"", 0};  // what the page reads of it
+  std::vector<char> Input;    // the page's input text
+  // The design a network of the Address replaced while a person typed (quorlin_plan_follow),
+  // until the design next changes otherwise.
+  std::optional<TSubnetDesign> Aside;
 };
 
 TPlanPage& Page() {
@@ -54,295 +51,638 @@ TPlanPage& Page() {
   return P;
 }
 
-std::string_view TextOf(const char* Text) { return Text == nullptr ? std::string_view() : Text; }
-
-// Index as a position in the plan, when it is one.
-std::optional<uint64_t> IndexOf(double Index) {
-  if (!std::isfinite(Index) || Index < 0 || Index >= static_cast<double>(Page().Plan.size()) ||
-      Index != std::floor(Index)) {
-    return std::nullopt;
-  }
-  return static_cast<uint64_t>(Index);
+// The result text becomes Text.
+void Say(std::string Text) {
+  TPlanPage& P = Page();
+  P.Text = std::move(Text);
+  P.Result = {P.Text.data(), static_cast<uint32_t>(P.Text.size())};
 }
 
-// Runs Change on the page's state; returns 1, or 0 with the message of the error it raised.
-template <class TChange>
-int Attempt(TChange&& Change) {
-  TPlanPage& P = Page();
-  P.Message.clear();
+// Runs Call, which returns the function's number; -1 with the reason in the result text when
+// it raises. The result text is empty unless Call says something.
+template <class TCall>
+double Attempt(TCall&& Call) {
+  Say(std::string());
   try {
-    std::forward<TChange>(Change)(P);
-    return 1;
+    return std::forward<TCall>(Call)(Page());
   } catch (const quorlin::Exception& E) {
-    P.Message = E.Message();
+    Say(E.Message());
   } catch (const std::bad_alloc&) {
-    P.Message = "Out of memory";
+    Say("Out of memory: the design is as it was.");
   } catch (...) {
-    P.Message = "The planner failed.";
+    Say("The planner failed; the design is as it was.");
   }
-  return 0;
+  return -1;
 }
 
-// The text Make returns, in the binding's buffer; "" with the message when it raises.
-template <class TMake>
-const char* Returned(TMake&& Make) {
-  TPlanPage& P = Page();
-  if (Attempt([&](TPlanPage& Q) { Q.Text = std::forward<TMake>(Make)(Q); }) == 0) P.Text.clear();
-  return P.Text.c_str();
+// A whole number in 0..Limit-1, when Value is one.
+std::optional<uint64_t> WholeBelow(double Value, double Limit) {
+  if (!(Value >= 0 && Value < Limit) || Value != std::floor(Value)) return std::nullopt;
+  return static_cast<uint64_t>(Value);
 }
 
-TIpNetwork SubnetOf(std::string_view Text) {
-  const std::optional<TIpNetwork> Subnet = ParseSubnet(Text);
-  if (!Subnet) throw EIdException("\"" + std::string(Text.substr(0, 40)) + "\" is no subnet.");
-  return *Subnet;
+// The input text of Length bytes.
+std::string_view InputOf(double Length) {
+  const std::vector<char>& In = Page().Input;
+  const std::optional<uint64_t> Size = WholeBelow(Length, static_cast<double>(In.size()) + 1);
+  if (!Size) throw EIdException("The planner was handed no such text.");
+  return std::string_view(In.data(), static_cast<size_t>(*Size));
 }
 
-std::string MustSplitAbove(TReserveMode Mode) {
-  return std::string(quorlin_web::ModeName(Mode)) + " allows subnets down to /" +
-         std::to_string(quorlin::SmallestSubnetLength(Mode));
+// Index as one of the design's subnets.
+uint64_t IndexOf(double Index) {
+  const std::optional<uint64_t> At = WholeBelow(Index, static_cast<double>(Page().Design.size()));
+  if (!At) throw EIdException("There is no such subnet in the plan.");
+  return *At;
 }
 
-void AppendRow(std::string& Rows, TIpNetwork Subnet, TReserveMode Mode, TIpNetwork Base) {
-  quorlin_web::AppendSubnetColumns(Rows, Subnet, Mode, '\t');
-  Rows += Subnet.Length < quorlin::SmallestSubnetLength(Mode) ? "\t1\t" : "\t0\t";
-  if (Subnet.Length > Base.Length) {
-    const uint32_t Length = Subnet.Length - 1;
-    Rows += SubnetText({Subnet.Address & quorlin::MaskOfLength(Length), Length});
+std::string SubnetText(TIpNetwork Subnet) {
+  return quorlin::DottedQuad(Subnet.Address) + "/" + std::to_string(Subnet.Length);
+}
+
+// What `quorlin` takes for Subnet: its text, a /0 in its mask form (the only one the program
+// reads for it).
+std::string ArgumentOf(TIpNetwork Subnet) {
+  return Subnet.Length == 0 ? quorlin::DottedQuad(Subnet.Address) + "/0.0.0.0" : SubnetText(Subnet);
+}
+
+std::string_view Trimmed(std::string_view Text) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t')) Text.remove_suffix(1);
+  return Text;
+}
+
+// The network of "a.b.c.d/n", host bits dropped.
+TIpNetwork NetworkOf(std::string_view Text) {
+  Text = Trimmed(Text);
+  const size_t Slash = Text.find('/');
+  const std::string_view Digits = Slash == std::string_view::npos ? "" : Text.substr(Slash + 1);
+  const bool Length = !Digits.empty() && Digits.size() <= 2 &&
+                      Digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!Length || std::stoul(std::string(Digits)) > 32) {
+    throw EIdException("\"" + std::string(Text.substr(0, 40)) +
+                       "\" is no network: write it as 10.0.0.0/16.");
   }
-  Rows += '\n';
+  const auto Bits = static_cast<uint32_t>(std::stoul(std::string(Digits)));
+  return {quorlin::StrToIP(Text.substr(0, Slash)) & quorlin::MaskOfLength(Bits), Bits};
+}
+
+// The mode a number names.
+TReserveMode ModeOf(double Mode) {
+  const std::optional<uint64_t> Value = WholeBelow(Mode, std::size(quorlin::kReserveModes));
+  if (!Value) throw EIdException("No such reserve mode.");
+  return quorlin::kReserveModes[*Value].Mode;
+}
+
+// The longest prefix length of any subnet of the design.
+uint32_t LongestLength(const TSubnetDesign& Design) {
+  uint32_t Longest = 0;
+  for (const TIpNetwork Base : Design.GetBases()) {
+    Longest = std::max(Longest, Design.GetPlan(Base).GetLongestLength());
+  }
+  return Longest;
+}
+
+// Why Subnet has no Split under Mode.
+std::string WhyNoSplit(TIpNetwork Subnet, TReserveMode Mode) {
+  const quorlin::TReserveModeInfo& Info = quorlin::ReserveModeInfo(Mode);
+  if (Subnet.Length >= 32) return "A /32 is a single address.";
+  return std::string(Info.Name) + " allows subnets down to /" +
+         std::to_string(Info.SmallestLength) + ".";
+}
+
+void AppendEscaped(std::string& Out, std::string_view Text) {
+  for (const char C : Text) {
+    switch (C) {
+      case '\\':
+        Out += "\\\\";
+        break;
+      case '\t':
+        Out += "\\t";
+        break;
+      case '\r':
+        Out += "\\r";
+        break;
+      case '\n':
+        Out += "\\n";
+        break;
+      default:
+        Out += C;
+    }
+  }
+}
+
+void AppendRow(std::string& Out, const TSubnetDesign::TRow& Row, TReserveMode Mode) {
+  const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Row.Subnet);
+  Out += SubnetText(Row.Subnet);
+  for (const uint32_t Address : {Facts.Network, Facts.Broadcast}) {
+    Out += '\t';
+    Out += quorlin::DottedQuad(Address);
+  }
+  for (const uint32_t Address : {Row.Usable.First, Row.Usable.Last}) {
+    Out += '\t';
+    if (Row.Usable.Count > 0) Out += quorlin::DottedQuad(Address);
+  }
+  Out += '\t';
+  Out += std::to_string(Row.Usable.Count);
+  Out += '\t';
+  Out += Row.CanSplit ? std::string("1") : WhyNoSplit(Row.Subnet, Mode);
+  Out += '\t';
+  if (Row.CanJoin) Out += SubnetText(Row.JoinTarget);
+  Out += '\t';
+  Out += Row.Colour;
+  Out += '\t';
+  AppendEscaped(Out, Row.Note);
+  Out += '\n';
+}
+
+// What Mode reserves of Subnet, said for a person; "" for the standard mode, whose report says
+// it already.
+std::string ReservedText(TIpNetwork Subnet, TReserveMode Mode) {
+  if (Mode == quorlin::ID_RESERVE_STANDARD) return std::string();
+  const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Subnet);
+  const quorlin::TUsableRange Usable = Facts.Usable(Mode);
+  const std::string Name = quorlin::ReserveModeInfo(Mode).Name;
+  if (Usable.Count == 0) return Name + " allows no " + SubnetText(Subnet) + ".";
+  const uint64_t Reserved = Facts.AddressCount - Usable.Count;
+  std::string Text = "Under " + Name + ", " + std::to_string(Reserved) + " addresses of " +
+                     SubnetText(Subnet) + " are reserved: " + quorlin::DottedQuad(Facts.Network);
+  if (Usable.First - 1 != Facts.Network) Text += " – " + quorlin::DottedQuad(Usable.First - 1);
+  Text += " and " + quorlin::DottedQuad(Facts.Broadcast) + "; usable " +
+          quorlin::DottedQuad(Usable.First) + " – " + quorlin::DottedQuad(Usable.Last) + " (" +
+          std::to_string(Usable.Count) + ").";
+  return Text;
+}
+
+// The link's text as a query decodes it: %XX and '+' for a space.
+std::string Decoded(std::string_view Text) {
+  std::string Out;
+  const auto Hex = [](char C) -> int {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return -1;
+  };
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '+') {
+      Out += ' ';
+    } else if (Text[I] == '%' && I + 2 < Text.size() + 0 && Hex(Text[I + 1]) >= 0 &&
+               Hex(Text[I + 2]) >= 0) {
+      Out += static_cast<char>(Hex(Text[I + 1]) * 16 + Hex(Text[I + 2]));
+      I += 2;
+    } else {
+      Out += Text[I];
+    }
+  }
+  return Out;
+}
+
+// The design of an older link: its base, its plan (p=, TSubnetPlan's text), its mode (m=, a
+// mode's key) and its notes (n=<index>_<rrggbb or nothing>_<note>, by row). A part the design
+// refuses is left out and said in Refused.
+TSubnetDesign OldLinkDesign(TIpNetwork Base, std::string_view Query, std::string& Refused) {
+  std::string PlanText, ModeKey;
+  std::vector<std::string> Notes;
+  while (!Query.empty()) {
+    const size_t Amp = Query.find('&');
+    const std::string_view Pair = Query.substr(0, Amp);
+    Query = Amp == std::string_view::npos ? std::string_view() : Query.substr(Amp + 1);
+    const size_t Eq = Pair.find('=');
+    if (Eq == std::string_view::npos) continue;
+    const std::string Key = Decoded(Pair.substr(0, Eq));
+    if (Key == "p") PlanText = Decoded(Pair.substr(Eq + 1));
+    if (Key == "m") ModeKey = Decoded(Pair.substr(Eq + 1));
+    if (Key == "n" && Notes.size() < TSubnetDesign::kMaxNotes) {
+      Notes.push_back(Decoded(Pair.substr(Eq + 1)));
+    }
+  }
+  TSubnetDesign Design(Base);
+  bool PlanTaken = true;
+  if (!PlanText.empty()) {
+    try {
+      const quorlin::TSubnetPlan Plan = quorlin::TSubnetPlan::FromText(PlanText);
+      if (Plan.GetBase() != Base) {
+        throw EIdException("the link's plan is of " + SubnetText(Plan.GetBase()) + ", not of " +
+                           SubnetText(Base) + ".");
+      }
+      const uint32_t Longest = Plan.GetLongestLength();
+      if (Longest - Base.Length < 32 && Plan.size() == uint64_t{1} << (Longest - Base.Length)) {
+        Design.SplitAll(Longest);  // every subnet of one length: one step
+      } else {
+        for (const TIpNetwork Subnet : Plan) {
+          for (uint64_t At = Design.Find(Subnet.Address); Design[At].Length < Subnet.Length;
+               At = Design.Find(Subnet.Address)) {
+            Design.Split(Design[At]);
+          }
+        }
+      }
+    } catch (const quorlin::Exception& E) {
+      Refused = "The link's plan was not taken: " + E.Message();
+      Design = TSubnetDesign(Base);
+      PlanTaken = false;
+    }
+  }
+  if (!ModeKey.empty()) {
+    const quorlin::TReserveModeInfo* Mode = quorlin::FindReserveMode(ModeKey);
+    try {
+      if (Mode == nullptr)
+        throw EIdException("there is no mode \"" + ModeKey.substr(0, 20) + "\".");
+      Design.SetMode(Mode->Mode);
+    } catch (const quorlin::Exception& E) {
+      if (Refused.empty()) Refused = "The link's mode was not taken: " + E.Message();
+    }
+  }
+  // Notes by row number: of a plan not taken they would land on other subnets.
+  if (!PlanTaken) return Design;
+  for (const std::string& Entry : Notes) {
+    const size_t First = Entry.find('_');
+    const size_t Second = First == std::string::npos ? First : Entry.find('_', First + 1);
+    if (Second == std::string::npos) continue;
+    const std::optional<uint64_t> At =
+        First == 0 || First > 10 || Entry.find_first_not_of("0123456789") < First
+            ? std::nullopt
+            : WholeBelow(std::stod(Entry.substr(0, First)), static_cast<double>(Design.size()));
+    if (!At) continue;
+    try {
+      const TIpNetwork Subnet = Design[*At];
+      const std::string Colour = Entry.substr(First + 1, Second - First - 1);
+      if (!Colour.empty()) Design.SetColour(Subnet, "#" + Colour);
+      Design.SetNote(Subnet, Entry.substr(Second + 1));
+    } catch (const quorlin::Exception& E) {
+      if (Refused.empty()) Refused = "A note of the link was not taken: " + E.Message();
+    }
+  }
+  return Design;
+}
+
+// What following the Address to Network does to Design: 1 keeps it (Network is a base, or
+// lies in one of several), 2 moves it there (its one base has Network's length), 3 replaces it.
+double Follows(const TSubnetDesign& Design, TIpNetwork Network) {
+  const std::vector<TIpNetwork> Bases = Design.GetBases();
+  for (const TIpNetwork Base : Bases) {
+    const bool Inside = Network.Length >= Base.Length &&
+                        (Network.Address & quorlin::MaskOfLength(Base.Length)) == Base.Address;
+    if (Network == Base || (Bases.size() > 1 && Inside)) return 1;
+  }
+  return Bases.size() == 1 && Bases[0].Length == Network.Length ? 2 : 3;
 }
 
 }  // namespace
 
 extern "C" {
 
-// Why the last call that refused did so, "" after one that did not.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_message() { return Page().Message.c_str(); }
+#define QUORLIN_PLAN_ROW(Name, Arguments, PageArguments, Returns) #Name "\t" PageArguments "\n"
+QUORLIN_WEB_EXPORT double quorlin_plan_functions() {
+  Say(QUORLIN_PLAN_FUNCTIONS(QUORLIN_PLAN_ROW));
+  double Count = 0;
+  for (const char C : Page().Text) Count += C == '\n' ? 1 : 0;
+  return Count;
+}
+#undef QUORLIN_PLAN_ROW
 
-// A new plan of one subnet, Base ("10.0.0.0/16"); the mode stays unless the base is smaller
-// than it allows, when it falls back to Standard. Returns 1, or 0 when Base is no subnet.
-QUORLIN_WEB_EXPORT int quorlin_plan_reset(const char* Base) {
+QUORLIN_WEB_EXPORT double quorlin_plan_result() {
+  return static_cast<double>(reinterpret_cast<uintptr_t>(&Page().Result));
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_input(double Size) {
   return Attempt([&](TPlanPage& P) {
-    const TIpNetwork Subnet = SubnetOf(TextOf(Base));
-    P.Plan = TSubnetPlan(Subnet);
-    if (Subnet.Length > quorlin::SmallestSubnetLength(P.Mode))
-      P.Mode = quorlin::ID_RESERVE_STANDARD;
-  });
-}
-
-// The plan's base as text.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_base() {
-  return Returned([](TPlanPage& P) { return SubnetText(P.Plan.GetBase()); });
-}
-
-// The number of subnets (up to 2^32, exact in a double).
-QUORLIN_WEB_EXPORT double quorlin_plan_count() { return static_cast<double>(Page().Plan.size()); }
-
-// Count rows from subnet First on, one a line (LF) of tab-separated fields: the subnet, its
-// first and last address, its first and last usable address under the mode (both empty when
-// it has none), the usable count, 1 when it may be split under the mode (else 0), and the
-// network a join makes of it ("" for the base).
-QUORLIN_WEB_EXPORT const char* quorlin_plan_rows(double First, int Count) {
-  return Returned([&](TPlanPage& P) {
-    std::string Rows;
-    const std::optional<uint64_t> Start = IndexOf(First);
-    if (!Start || Count <= 0) return Rows;
-    const int N = Count < kMaxRows ? Count : kMaxRows;
-    auto At = P.Plan.IteratorAt(*Start);
-    for (int I = 0; I < N && At != P.Plan.end(); ++I, ++At) {
-      AppendRow(Rows, *At, P.Mode, P.Plan.GetBase());
+    // The largest text a function reads is a JSON file.
+    const std::optional<uint64_t> Bytes =
+        WholeBelow(Size, static_cast<double>(TSubnetDesign::kMaxJsonBytes) + 1);
+    if (!Bytes) throw EIdException("The text is larger than 32 MB, the most the planner reads.");
+    // A large buffer is given back once a smaller text follows it.
+    if (P.Input.capacity() > (size_t{1} << 20) && *Bytes < P.Input.capacity() / 4) {
+      std::vector<char>().swap(P.Input);
     }
-    return Rows;
+    // At least 64 KiB, so that the page writes its notes without asking again.
+    P.Input.resize(std::max(static_cast<size_t>(*Bytes), kMinInput));
+    return static_cast<double>(reinterpret_cast<uintptr_t>(P.Input.data()));
   });
 }
 
-// Subnet Index as text, "" when there is none.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_subnet(double Index) {
-  return Returned([&](TPlanPage& P) {
-    const std::optional<uint64_t> At = IndexOf(Index);
-    return At ? SubnetText(P.Plan[*At]) : std::string();
+QUORLIN_WEB_EXPORT double quorlin_plan_modes() {
+  return Attempt([](TPlanPage& P) {
+    const uint32_t Longest = LongestLength(P.Design);
+    std::string Out;
+    for (const quorlin::TReserveModeInfo& Info : quorlin::kReserveModes) {
+      Out += std::to_string(static_cast<int>(Info.Mode)) + '\t' + Info.Name + '\t' + Info.Key +
+             '\t' + (Longest <= Info.SmallestLength ? "1" : "0") + '\n';
+    }
+    Say(std::move(Out));
+    return static_cast<double>(std::size(quorlin::kReserveModes));
   });
 }
 
-// The index of Subnet in the plan, or -1 when it is not one of its subnets.
-QUORLIN_WEB_EXPORT double quorlin_plan_index_of(const char* Subnet) {
-  TPlanPage& P = Page();
-  const std::optional<TIpNetwork> Net = ParseSubnet(TextOf(Subnet));
-  if (!Net) return -1;
-  const uint64_t At = P.Plan.IndexOf(*Net);
-  return At < P.Plan.size() ? static_cast<double>(At) : -1;
+QUORLIN_WEB_EXPORT double quorlin_plan_reset(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    TSubnetDesign Design(NetworkOf(InputOf(Length)));
+    try {
+      Design.SetMode(P.Design.GetMode());
+    } catch (const quorlin::Exception&) {
+      // The base is smaller than the mode allows: the standard mode then.
+    }
+    P.Design = std::move(Design);
+    return static_cast<double>(P.Design.size());
+  });
 }
 
-// The subnets that lie inside Network (a network of the base, a subnet of the plan or one
-// that holds several): the first in quorlin_plan_span_first(), their number returned; 0 when
-// Network is no network of the base or lies inside one subnet.
-QUORLIN_WEB_EXPORT double quorlin_plan_span(const char* Network) {
-  TPlanPage& P = Page();
-  P.SpanFirst = P.SpanCount = 0;
-  const std::optional<TIpNetwork> Net = ParseSubnet(TextOf(Network));
-  const TIpNetwork Base = P.Plan.GetBase();
-  if (!Net || Net->Length < Base.Length) return 0;
-  if ((Net->Address & quorlin::MaskOfLength(Base.Length)) != Base.Address) return 0;
-  const uint64_t First = P.Plan.Find(Net->Address);
-  if (P.Plan[First] != TIpNetwork{Net->Address, P.Plan[First].Length} ||
-      P.Plan[First].Length < Net->Length) {
-    return 0;
-  }
-  const uint32_t Last = Net->Address | ~quorlin::MaskOfLength(Net->Length);
-  const uint64_t End = P.Plan.Find(Last) + 1;
-  P.SpanFirst = static_cast<double>(First);
-  P.SpanCount = static_cast<double>(End - First);
-  return P.SpanCount;
+QUORLIN_WEB_EXPORT double quorlin_plan_follow(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const TIpNetwork Network = NetworkOf(InputOf(Length));
+    // The design typing passed over comes back for a network it fits.
+    if (P.Aside && Follows(*P.Aside, Network) < 3) {
+      const double Action = Follows(*P.Aside, Network);
+      if (Action == 2) P.Aside->MoveBase(Network);
+      P.Design = std::move(*P.Aside);
+      P.Aside.reset();
+      return Action;
+    }
+    const double Action = Follows(P.Design, Network);
+    if (Action == 2) P.Design.MoveBase(Network);
+    if (Action != 3) return Action;
+    TSubnetDesign Design(Network);
+    try {
+      Design.SetMode(P.Design.GetMode());
+    } catch (const quorlin::Exception&) {
+      // As reset.
+    }
+    if (!P.Aside) P.Aside = std::move(P.Design);
+    P.Design = std::move(Design);
+    return 3.0;
+  });
 }
-QUORLIN_WEB_EXPORT double quorlin_plan_span_first() { return Page().SpanFirst; }
 
-// The index of the subnet that holds Address (as the program reads an address), or -1.
-QUORLIN_WEB_EXPORT double quorlin_plan_find(const char* Address) {
-  double Found = -1;
-  Attempt([&](TPlanPage& P) {
-    const std::string_view Text = TextOf(Address);
+QUORLIN_WEB_EXPORT double quorlin_plan_add_base(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    const std::string_view Text = Trimmed(InputOf(Length));
+    if (Text.empty()) throw EIdException("Type a base network to add, such as 10.1.0.0/16.");
+    P.Design.AddBase(NetworkOf(Text));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_remove_base(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    P.Design.RemoveBase(NetworkOf(InputOf(Length)));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_bases() {
+  return Attempt([](TPlanPage& P) {
+    std::string Out;
+    const std::vector<TIpNetwork> Bases = P.Design.GetBases();
+    for (const TIpNetwork Base : Bases) Out += SubnetText(Base) + '\t' + ArgumentOf(Base) + '\n';
+    Say(std::move(Out));
+    return static_cast<double>(Bases.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_count() {
+  Say(std::string());
+  return static_cast<double>(Page().Design.size());
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_mode() {
+  Say(std::string());
+  return static_cast<double>(Page().Design.GetMode());
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_rows(double First, double Count) {
+  return Attempt([&](TPlanPage& P) {
+    const uint64_t Start = IndexOf(First);
+    const std::optional<uint64_t> N = WholeBelow(Count, kMaxRows + 1);
+    if (!N) throw EIdException("The planner hands out 0 to 1,000 rows at a time.");
+    std::string Out;
+    const std::vector<TSubnetDesign::TRow> Rows = P.Design.Rows(Start, *N);
+    for (const TSubnetDesign::TRow& Row : Rows) AppendRow(Out, Row, P.Design.GetMode());
+    Say(std::move(Out));
+    return static_cast<double>(Rows.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_find(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    std::string_view Text = Trimmed(InputOf(Length));
     if (Text.empty()) throw EIdException("Type an address to find, such as 10.0.0.1.");
-    const uint32_t Value = quorlin::StrToIP(Text);
-    const uint64_t At = P.Plan.Find(Value);
-    if (At >= P.Plan.size()) {
-      throw EIdException(quorlin::DottedQuad(Value) + " lies outside " +
-                         SubnetText(P.Plan.GetBase()) + ".");
+    // An address with a length or a mask ("10.0.5.1/24"), pasted from a report: its address.
+    Text = Trimmed(Text.substr(0, Text.find('/')));
+    const uint32_t Address = quorlin::StrToIP(Text);
+    const uint64_t At = P.Design.Find(Address);
+    if (At >= P.Design.size()) {
+      const std::vector<TIpNetwork> Bases = P.Design.GetBases();
+      throw EIdException(quorlin::DottedQuad(Address) + " lies outside " +
+                         (Bases.size() == 1 ? SubnetText(Bases[0]) : "every base network") + ".");
     }
-    Found = static_cast<double>(At);
-  });
-  return Found;
-}
-
-// Subnet becomes its two halves; refused for a subnet at the mode's smallest size.
-QUORLIN_WEB_EXPORT int quorlin_plan_split(const char* Subnet) {
-  return Attempt([&](TPlanPage& P) {
-    const TIpNetwork Net = SubnetOf(TextOf(Subnet));
-    if (P.Plan.IndexOf(Net) >= P.Plan.size()) {
-      throw EIdException(SubnetText(Net) + " is not one of the plan's subnets.");
-    }
-    if (Net.Length >= quorlin::SmallestSubnetLength(P.Mode)) {
-      throw EIdException(SubnetText(Net) + " cannot be split: " + MustSplitAbove(P.Mode) + ".");
-    }
-    P.Plan.Split(Net);
+    return static_cast<double>(At);
   });
 }
 
-// Every subnet inside Network becomes the one subnet Network.
-QUORLIN_WEB_EXPORT int quorlin_plan_join(const char* Network) {
-  return Attempt([&](TPlanPage& P) { P.Plan.Join(SubnetOf(TextOf(Network))); });
+QUORLIN_WEB_EXPORT double quorlin_plan_split(double Index) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    P.Design.Split(P.Design[IndexOf(Index)]);
+    return static_cast<double>(P.Design.size());
+  });
 }
 
-// Every subnet shorter than the prefix length Length ("24" or "/24") becomes its subnets of
-// that length.
-QUORLIN_WEB_EXPORT int quorlin_plan_split_all(const char* Length) {
+QUORLIN_WEB_EXPORT double quorlin_plan_join(double Index) {
   return Attempt([&](TPlanPage& P) {
-    std::string_view Text = TextOf(Length);
-    while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
-    while (!Text.empty() && Text.back() == ' ') Text.remove_suffix(1);
+    P.Aside.reset();
+    const TSubnetDesign::TRow Row = P.Design.Rows(IndexOf(Index), 1).at(0);
+    if (!Row.CanJoin) throw EIdException(SubnetText(Row.Subnet) + " is a base: it joins nothing.");
+    const bool Drops = P.Design.JoinDropsNotes(Row.JoinTarget);
+    P.Design.Join(Row.JoinTarget);
+    if (Drops) {
+      Say("Joined " + SubnetText(Row.JoinTarget) +
+          ": its subnets' notes or colours differed, so it has none. Back brings them back.");
+    }
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_join_span(double Index) {
+  return Attempt([&](TPlanPage& P) {
+    const TSubnetDesign::TRow Row = P.Design.Rows(IndexOf(Index), 1).at(0);
+    if (!Row.CanJoin) throw EIdException(SubnetText(Row.Subnet) + " is a base: it joins nothing.");
+    const auto [First, Count] = P.Design.SpanOf(Row.JoinTarget);
+    Say(std::to_string(First) + '\t' + std::to_string(Count) + '\t' + SubnetText(Row.JoinTarget) +
+        '\t' + (P.Design.JoinDropsNotes(Row.JoinTarget) ? "1" : "0"));
+    return static_cast<double>(Count);
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_split_all(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    std::string_view Text = Trimmed(InputOf(Length));
     if (!Text.empty() && Text.front() == '/') Text.remove_prefix(1);
-    const uint32_t Shortest = P.Plan.GetBase().Length;
-    const uint32_t Longest = quorlin::SmallestSubnetLength(P.Mode);
-    const std::string Range =
-        "a prefix length from /" + std::to_string(Shortest) + " to /" + std::to_string(Longest);
-    int32_t Value = 0;
     const bool Digits = !Text.empty() && Text.size() <= 2 &&
                         Text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (!Digits || !quorlin::TryStrToInt(Text, Value)) {
-      throw EIdException("Split every subnet to " + Range + ", such as /24.");
+    if (!Digits) throw EIdException("Split every subnet to a prefix length, such as /24.");
+    const auto To = static_cast<uint32_t>(std::stoul(std::string(Text)));
+    const uint64_t Before = P.Design.size();
+    P.Design.SplitAll(To);
+    if (P.Design.size() == Before) {
+      Say("Nothing to split: every subnet is already /" + std::to_string(To) + " or longer.");
     }
-    if (Value < static_cast<int32_t>(Shortest) || Value > static_cast<int32_t>(Longest)) {
-      throw EIdException("/" + std::to_string(Value) + " is out of reach: " + Range +
-                         (Longest < 32 ? " (" + MustSplitAbove(P.Mode) + ")." : "."));
-    }
-    P.Plan.SplitAll(static_cast<uint32_t>(Value));
+    return static_cast<double>(P.Design.size());
   });
 }
 
-// The reserve mode: 0 Standard, 1 AWS, 2 Azure, 3 OCI.
-QUORLIN_WEB_EXPORT int quorlin_plan_mode() { return static_cast<int>(Page().Mode); }
-
-// Takes reserve mode Mode; refused when the plan holds a subnet smaller than it allows.
-QUORLIN_WEB_EXPORT int quorlin_plan_set_mode(int Mode) {
+QUORLIN_WEB_EXPORT double quorlin_plan_set_note(double Index, double Length) {
   return Attempt([&](TPlanPage& P) {
-    if (Mode < quorlin::ID_RESERVE_STANDARD || Mode > quorlin::ID_RESERVE_OCI) {
-      throw EIdException("No such reserve mode.");
-    }
-    const auto Wanted = static_cast<TReserveMode>(Mode);
-    const uint32_t Longest = P.Plan.GetLongestLength();
-    if (Longest > quorlin::SmallestSubnetLength(Wanted)) {
-      throw EIdException(MustSplitAbove(Wanted) + ", but the plan holds a /" +
-                         std::to_string(Longest) + ": join its smaller subnets first.");
-    }
-    P.Mode = Wanted;
+    P.Aside.reset();
+    const TIpNetwork Subnet = P.Design[IndexOf(Index)];
+    P.Design.SetNote(Subnet, std::string(InputOf(Length)));
+    return 1.0;
   });
 }
 
-// The plan's shape as URL-safe text (the link's p=).
-QUORLIN_WEB_EXPORT const char* quorlin_plan_text() {
-  return Returned([](TPlanPage& P) { return P.Plan.ToText(); });
-}
-
-// The plan of a text that quorlin_plan_text wrote, under Mode (0..3, as quorlin_plan_mode),
-// for the base Base; refused, and the design kept, when the text is no such form, its base is
-// another, or its subnets go below the mode.
-QUORLIN_WEB_EXPORT int quorlin_plan_from_text(const char* Text, int Mode, const char* Base) {
+QUORLIN_WEB_EXPORT double quorlin_plan_set_colour(double Index, double Length) {
   return Attempt([&](TPlanPage& P) {
-    if (Mode < quorlin::ID_RESERVE_STANDARD || Mode > quorlin::ID_RESERVE_OCI) {
-      throw EIdException("No such reserve mode.");
+    P.Aside.reset();
+    const TIpNetwork Subnet = P.Design[IndexOf(Index)];
+    P.Design.SetColour(Subnet, std::string(InputOf(Length)));
+    return 1.0;
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_set_mode(double Mode) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    P.Design.SetMode(ModeOf(Mode));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_text() {
+  return Attempt([](TPlanPage& P) {
+    Say(P.Design.ToText());
+    return static_cast<double>(P.Text.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_from_text(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    P.Design = TSubnetDesign::FromText(InputOf(Length));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_from_old_link(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    const std::string_view Text = InputOf(Length);
+    const size_t Line = Text.find('\n');
+    if (Line == std::string_view::npos) throw EIdException("The link holds no design.");
+    std::string Refused;
+    P.Design = OldLinkDesign(NetworkOf(Text.substr(0, Line)), Text.substr(Line + 1), Refused);
+    Say(std::move(Refused));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_report(double Index) {
+  return Attempt([&](TPlanPage& P) {
+    const TIpNetwork Subnet = P.Design[IndexOf(Index)];
+    Say(ArgumentOf(Subnet) + '\n' + ReservedText(Subnet, P.Design.GetMode()));
+    return static_cast<double>(P.Text.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_export_json() {
+  return Attempt([](TPlanPage& P) {
+    Say(P.Design.ToJson());
+    return static_cast<double>(P.Text.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_export_csv() {
+  return Attempt([](TPlanPage& P) {
+    Say(P.Design.ToCsv());
+    return static_cast<double>(P.Text.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_import_json(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    P.Aside.reset();
+    P.Design = TSubnetDesign::FromJson(InputOf(Length));
+    // A large file's buffer is not kept for the notes that follow.
+    if (P.Input.capacity() > (size_t{1} << 20)) std::vector<char>().swap(P.Input);
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+// --- allocation by need ----------------------------------------------------------------
+// The planner's "Subnets to allocate", "Free space" and "Existing networks": the texts are read
+// by PlanRequests.h, every rule is the design's.
+
+// The most lines free_space and conflicts hand out.
+constexpr size_t kMaxListLines = 1'000;
+
+QUORLIN_WEB_EXPORT double quorlin_plan_allocate(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<TSubnetDesign::TAllocation> Requests =
+        quorlin_web::AllocationRequests(InputOf(Length));
+    const std::vector<TIpNetwork> Made = P.Design.AllocateRequests(Requests);
+    P.Aside.reset();
+    std::string Out;
+    for (size_t I = 0; I < Made.size(); ++I) {
+      Out += SubnetText(Made[I]) + '\t';
+      AppendEscaped(Out, Requests[I].Note);
+      Out += '\n';
     }
-    const auto Wanted = static_cast<TReserveMode>(Mode);
-    TSubnetPlan Plan = TSubnetPlan::FromText(TextOf(Text));
-    const TIpNetwork Expected = SubnetOf(TextOf(Base));
-    if (Plan.GetBase() != Expected) {
-      throw EIdException("The link's plan is of " + SubnetText(Plan.GetBase()) + ", not of " +
-                         SubnetText(Expected) + ".");
+    Say(std::move(Out));
+    return static_cast<double>(P.Design.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_free_space() {
+  return Attempt([](TPlanPage& P) {
+    const std::vector<TIpNetwork> Free = P.Design.FreeBlocks();
+    std::string Out;
+    for (size_t I = 0; I < Free.size() && I < kMaxListLines; ++I) {
+      const uint64_t Addresses = uint64_t{1} << (32 - Free[I].Length);
+      Out += SubnetText(Free[I]) + " \u2014 " + quorlin_web::Grouped(Addresses) +
+             (Addresses == 1 ? " address\n" : " addresses\n");
     }
-    if (Plan.GetLongestLength() > quorlin::SmallestSubnetLength(Wanted)) {
-      throw EIdException("The link's plan holds a /" + std::to_string(Plan.GetLongestLength()) +
-                         ", but " + MustSplitAbove(Wanted) + ".");
+    Say(std::move(Out));
+    return static_cast<double>(Free.size());
+  });
+}
+
+QUORLIN_WEB_EXPORT double quorlin_plan_conflicts(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<std::pair<TIpNetwork, TIpNetwork>> Pairs =
+        P.Design.Conflicts(quorlin_web::ExistingNetworks(InputOf(Length)));
+    std::string Out;
+    for (size_t I = 0; I < Pairs.size() && I < kMaxListLines; ++I) {
+      const auto& [Existing, Subnet] = Pairs[I];
+      Out += SubnetText(Subnet) + '\t' + SubnetText(Existing) + '\t' + SubnetText(Existing) +
+             " overlaps " + SubnetText(Subnet) + " (";
+      AppendEscaped(Out, P.Design.GetNote(Subnet));
+      Out += ")\n";
     }
-    P.Plan = std::move(Plan);
-    P.Mode = Wanted;
+    Say(std::move(Out));
+    return static_cast<double>(Pairs.size());
   });
 }
 
-// What `quorlin <subnet Index> [-b]` prints, "" when there is no such subnet.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_report(double Index, int Binary) {
-  return Returned([&](TPlanPage& P) {
-    const std::optional<uint64_t> At = IndexOf(Index);
-    if (!At) return std::string();
-    std::vector<std::string> Params{"quorlin", SubnetText(P.Plan[*At])};
-    if (Binary != 0) Params.emplace_back("-b");
-    quorlin_web::TMemoryConsole Console;
-    quorlin::RunQuorlin(quorlin::TParams(std::move(Params)), Console);
-    return Console.Output() + Console.Error();
-  });
-}
-
-// The design as the other planner's JSON, with Notes (the page's notes, as
-// quorlin_plan_import_json hands them out); "" when refused.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_export_json(const char* Notes) {
-  return Returned([&](TPlanPage& P) {
-    return quorlin_web::WriteDesignJson(P.Plan, P.Mode, quorlin_web::ReadNotesJson(TextOf(Notes)));
-  });
-}
-
-// The plan as CSV with Notes; "" when refused.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_export_csv(const char* Notes) {
-  return Returned([&](TPlanPage& P) {
-    return quorlin_web::WriteDesignCsv(P.Plan, P.Mode, quorlin_web::ReadNotesJson(TextOf(Notes)));
-  });
-}
-
-// Takes the design of the other planner's JSON text: its plan and mode become the page's and
-// its notes are returned (a JSON array of [subnet, note, colour]); "" when refused, with the
-// design kept.
-QUORLIN_WEB_EXPORT const char* quorlin_plan_import_json(const char* Json) {
-  return Returned([&](TPlanPage& P) {
-    quorlin_web::TDesign Design = quorlin_web::ReadDesignJson(TextOf(Json));
-    P.Plan = std::move(Design.Plan);
-    P.Mode = Design.Mode;
-    return quorlin_web::WriteNotesJson(Design.Notes);
+QUORLIN_WEB_EXPORT double quorlin_plan_reserve(double Length) {
+  return Attempt([&](TPlanPage& P) {
+    const std::vector<TIpNetwork> Existing = quorlin_web::ExistingNetworks(InputOf(Length));
+    // All or none: each Reserve on a copy, which becomes the design once every one is taken.
+    TSubnetDesign Work = P.Design;
+    for (const TIpNetwork Network : Existing) Work.Reserve(Network);
+    P.Design = std::move(Work);
+    P.Aside.reset();
+    return static_cast<double>(P.Design.size());
   });
 }
 

@@ -99,6 +99,8 @@ var quorlinPage = (function () {
   var framePending = false, title = TITLE;
   var rowPool = [];
   var historyTimer = 0, announceTimer = 0;
+  // A subnet's report shown in place of the field's (showSubnet): { argument, caption }.
+  var subject = null;
 
   function planner() {
     var p = window.quorlinPlanner;
@@ -179,7 +181,20 @@ var quorlinPage = (function () {
     ['wildcard', 'Wildcard mask'], ['addressHex', 'Address in hexadecimal'],
     ['networkHex', 'Network in hexadecimal'], ['addressInteger', 'Address as an integer'],
     ['networkInteger', 'Network as an integer'], ['reverseZone', 'Reverse-DNS zone'],
+    // A network off an octet boundary is no zone of its own: its RFC 2317 name, or the zones
+    // it spans, and the zone that holds it.
+    ['reverseZones', 'Reverse-DNS zone (RFC 2317)'], ['reverseZones', 'Reverse-DNS zones'],
+    ['reverseZone', 'Enclosing reverse-DNS zone'],
   ];
+  // Which of the reverse-DNS rows a network has: by its length.
+  function formShown(i, f) {
+    var name = FORMS[i][1];
+    if (name === 'Reverse-DNS zone') return f.reverseZoneExact !== false;
+    if (name === 'Reverse-DNS zone (RFC 2317)') return f.reverseZoneExact === false && f.prefix > 24;
+    if (name === 'Reverse-DNS zones') return f.reverseZoneExact === false && f.prefix < 24;
+    if (name === 'Enclosing reverse-DNS zone') return f.reverseZoneExact === false;
+    return true;
+  }
   var formRows = null;
   function showForms(f) {
     var body = el('forms').tBodies[0], any = false;
@@ -212,7 +227,7 @@ var quorlinPage = (function () {
       });
     }
     for (var i = 0; i < FORMS.length; i++) {
-      var v = f[FORMS[i][0]], has = v !== undefined && v !== null;
+      var v = f[FORMS[i][0]], has = v !== undefined && v !== null && formShown(i, f);
       setHidden(formRows[i].row, !has);
       if (has) setText(formRows[i].value, String(v));
       any = any || has;
@@ -342,9 +357,9 @@ var quorlinPage = (function () {
     rowsPending = false;
     if (listCount === 0) return;
     setHidden(rows, false);
-    setStyle(el('list-spacer'), 'height', listCount * ROW + 'px');
-    var first = Math.max(0, Math.floor(listTop / ROW) - 3);
-    var n = Math.min(listCount - first, Math.ceil(listHeight / ROW) + 6);
+    var view = quorlinVirtual.view(listCount, ROW, listHeight, listTop, 3);
+    setStyle(el('list-spacer'), 'height', view.space + 'px');
+    var first = view.first, n = view.shown;
     var lines = api.listRows(first, n).split('\n');
     // The rows are made once and reused: an update or a scroll changes their texts only. They
     // are lines of one block, not blocks of their own, so that the list is laid out as one
@@ -359,7 +374,7 @@ var quorlinPage = (function () {
       rows.append(row, document.createTextNode(''));
       rowPool.push(row);
     }
-    setStyle(rows, 'top', first * ROW + 'px');
+    setStyle(rows, 'top', view.rowTop(first) + 'px');
     for (var i = 0; i < rowPool.length; i++) {
       var r = rowPool[i], end = r.nextSibling;
       setHidden(r, i >= n);
@@ -384,8 +399,9 @@ var quorlinPage = (function () {
   // Later, the report at once and the rest, out of sight at first, in a task of its own.
   function update(later) {
     if (!api) return;
-    var argument = field.value;
-    setHidden(caption, true);
+    var argument = subject ? subject.argument : field.value;
+    if (subject) setText(caption, subject.caption);
+    setHidden(caption, !subject);
     setText(el('copy-status'), '');
     setText(el('forms-status'), '');
     ran = argument.indexOf('\u0000') < 0;
@@ -430,7 +446,8 @@ var quorlinPage = (function () {
       fail('The page could not run quorlin: ' + e);
       return;
     }
-    tellPlanner(function (p) { p.networkChanged(shownFacts); });
+    // A subnet's report is the planner's own: its network is no new argument.
+    if (!subject) tellPlanner(function (p) { p.networkChanged(shownFacts); });
     ready();
   }
 
@@ -509,22 +526,29 @@ var quorlinPage = (function () {
     else historyTimer = setTimeout(push, HISTORY_DELAY);
   }
 
-  // Shows Text, a report the program wrote (CR LF lines), in the report box under Caption,
-  // until the next change of the input shows the argument's report again.
-  function showReport(text, captionText) {
-    raw = String(text);
-    showText(raw, false, false);
-    setText(caption, String(captionText));
-    setHidden(caption, false);
-    setText(el('copy-status'), '');
-    nextFrame();
+  // Shows the report of Argument (a subnet of the planner) under Caption, with its facts, its
+  // other forms and its bits, until the field changes; Binary layout keeps to it. The report
+  // is brought into the window, where the person then looks.
+  function showSubnet(argument, captionText) {
+    subject = { argument: String(argument), caption: String(captionText) };
+    update();
+    el('report-part').scrollIntoView({ block: 'start' });
+    report.focus({ preventScroll: true });
     announceLater();
+  }
+
+  // The field's argument becomes Text, as if typed (no new history step of its own).
+  function setArgument(text) {
+    subject = null;
+    if (field.value !== text) field.value = text;
+    update();
   }
 
   // Applies the fragment: the argument and the checkbox, then, once the planner has heard of
   // their network, the planner's keys.
   function fromFragment(later) {
     var s = readFragment();
+    subject = null;
     clearTimeout(historyTimer);
     if (field.value !== s.argument) field.value = s.argument;
     binary.checked = s.binary;
@@ -545,15 +569,6 @@ var quorlinPage = (function () {
     }, function () { setText(status, 'Could not copy.'); });
   }
 
-  // The benchmark's call: the facts of Address/Length as one ASCII text, read straight from
-  // the binding's buffer (cwrap's general string path costs as much as the calculator).
-  function benchSubnet(address, length) {
-    var n = Module._quorlin_bench_subnet(address, length);
-    var at = Module._quorlin_bench_text(), heap = Module.HEAPU8, text = '';
-    for (var i = 0; i < n; i++) text += String.fromCharCode(heap[at + i]);
-    return text;
-  }
-
   function start() {
     api = {
       run: Module.cwrap('quorlin_run', 'string', ['string', 'number']),
@@ -561,10 +576,14 @@ var quorlinPage = (function () {
       facts: Module.cwrap('quorlin_facts', 'string', []),
       listCount: Module.cwrap('quorlin_list_count', 'number', []),
       listRows: Module.cwrap('quorlin_list_rows', 'string', ['number', 'number']),
-      benchSubnet: benchSubnet,
     };
     el('form').addEventListener('submit', function (e) { e.preventDefault(); });
-    field.addEventListener('input', function () { update(); remember(); announceLater(); });
+    field.addEventListener('input', function () {
+      subject = null;
+      update();
+      remember();
+      announceLater();
+    });
     binary.addEventListener('change', function () { update(); remember(); announceLater(); });
     window.addEventListener('hashchange', fromFragment);
     window.addEventListener('popstate', fromFragment);
@@ -595,13 +614,13 @@ var quorlinPage = (function () {
       copyText(raw, el('copy-status'), 'Copied.');
     });
     fromFragment(true);
-    window.quorlinFirstReport = performance.now();
+    performance.mark('quorlin-first-report');
   }
 
   function failed(e) { fail('The page could not load quorlin: ' + e); }
 
   return {
-    start: start, update: update, failed: failed, remember: remember, showReport: showReport,
-    api: function () { return api; },
+    start: start, update: update, failed: failed, remember: remember, showSubnet: showSubnet,
+    setArgument: setArgument,
   };
 })();

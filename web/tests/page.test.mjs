@@ -290,14 +290,28 @@ describe('the facts and the picture', () => {
       const page = await freshPage();
       await enter(page, '192.168.1.77/26', false);
       const forms = page.getByRole('table', { name: 'Other forms' });
-      const values = await forms.locator('tr').evaluateAll((rows) =>
-        rows.map((r) => [r.cells[0].textContent, r.cells[1].querySelector('span').textContent]));
+      const shownForms = () => forms.locator('tr').evaluateAll((rows) => rows.filter((r) => !r.hidden)
+        .map((r) => [r.cells[0].textContent, r.cells[1].querySelector('span').textContent]));
+      const values = await shownForms();
+      // A /26 is no zone of its own: its RFC 2317 name, and the zone that holds it.
       assert.deepEqual(Object.fromEntries(values), {
         'Wildcard mask': '0.0.0.63',
         'Address in hexadecimal': '0xC0A8014D', 'Network in hexadecimal': '0xC0A80140',
         'Address as an integer': '3232235853', 'Network as an integer': '3232235840',
-        'Reverse-DNS zone': '1.168.192.in-addr.arpa',
+        'Reverse-DNS zone (RFC 2317)': '64/26.1.168.192.in-addr.arpa',
+        'Enclosing reverse-DNS zone': '1.168.192.in-addr.arpa',
       });
+      for (const [argument, zones] of [
+        ['10.0.200.1/17', { 'Reverse-DNS zones':
+          '128.0.10.in-addr.arpa – 255.0.10.in-addr.arpa (128 zones)',
+        'Enclosing reverse-DNS zone': '0.10.in-addr.arpa' }],
+        ['10.0.200.1/24', { 'Reverse-DNS zone': '200.0.10.in-addr.arpa' }],
+      ]) {
+        await enter(page, argument, false);
+        assert.deepEqual(Object.fromEntries((await shownForms()).filter(([name]) =>
+          /reverse/i.test(name))), zones, argument);
+      }
+      await enter(page, '192.168.1.77/26', false);
       // Never in the report itself, whose bytes stay the program's.
       assert.deepEqual(await shownReport(page), nativeOutput(['192.168.1.77/26']));
       for (const [name, value] of values) {
@@ -613,20 +627,25 @@ describe('the planner\'s hooks', () => {
     await page.close();
   });
 
-  test('showReport shows a report under its caption until the input changes', async () => {
-    const page = await freshPage(`${server.url}#a=10.0.0.1%2F16`);
-    const text = nativeOutput(['10.0.128.0/17']).toString();
-    await page.evaluate((t) => quorlinPage.showReport(t, 'Report of 10.0.128.0/17'), text);
-    assert.deepEqual(await shownReport(page), nativeOutput(['10.0.128.0/17']));
-    await page.getByText('Report of 10.0.128.0/17').waitFor();
-    await page.getByRole('button', { name: 'Copy report' }).click();
-    await page.getByText('Copied.').waitFor();
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
-    await page.getByLabel('Binary layout').check();
-    assert.deepEqual(await shownReport(page), nativeOutput(['10.0.0.1/16', '-b']));
-    assert.equal(await page.getByText('Report of 10.0.128.0/17').isVisible(), false);
-    await page.close();
-  });
+  test('showSubnet shows a subnet\'s report and facts under its caption until the input changes',
+    async () => {
+      const page = await freshPage(`${server.url}#a=10.0.0.1%2F16`);
+      const text = nativeOutput(['10.0.128.0/17']).toString();
+      await page.evaluate(() => quorlinPage.showSubnet('10.0.128.0/17', 'Report of 10.0.128.0/17'));
+      assert.deepEqual(await shownReport(page), nativeOutput(['10.0.128.0/17']));
+      await page.getByText('Report of 10.0.128.0/17').waitFor();
+      await page.getByRole('button', { name: 'Copy report' }).click();
+      await page.getByText('Copied.').waitFor();
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
+      // Binary layout keeps to the subnet; the next input is the field's again.
+      await page.getByLabel('Binary layout').check();
+      assert.deepEqual(await shownReport(page), nativeOutput(['10.0.128.0/17', '-b']));
+      await page.getByText('Report of 10.0.128.0/17').waitFor();
+      await page.getByLabel('Address', { exact: true }).fill('10.0.0.1/16');
+      assert.deepEqual(await shownReport(page), nativeOutput(['10.0.0.1/16', '-b']));
+      assert.equal(await page.getByText('Report of 10.0.128.0/17').isVisible(), false);
+      await page.close();
+    });
 });
 
 describe('use', () => {

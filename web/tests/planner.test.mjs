@@ -55,7 +55,7 @@ function shownRows(page) {
     .map((r) => {
       const cells = [...r.querySelectorAll('[role=cell]')];
       return [r.getAttribute('aria-label'), cells[1].textContent, cells[2].textContent,
-        cells[3].textContent, cells[4].querySelector('input').value];
+        cells[3].textContent, cells[4].querySelector('textarea').value];
     }));
 }
 const subnetsShown = async (page) => (await shownRows(page)).map((r) => r[0]);
@@ -67,7 +67,7 @@ async function downloaded(page, click) {
 }
 
 describe('splits and joins', () => {
-  test('down to /32 and back up; no Split at /32, no Join at the base', async () => {
+  test('down to /32 and back up; a /32 says why it has no Split, no Join at the base', async () => {
     const page = await planFor('a=192.168.1.0%2F29');
     assert.deepEqual(await shownRows(page),
       [['192.168.1.0/29', '192.168.1.0 – 192.168.1.7', '192.168.1.1 – 192.168.1.6', '6', '']]);
@@ -82,7 +82,14 @@ describe('splits and joins', () => {
       ['192.168.1.4/30', '192.168.1.4 – 192.168.1.7', '192.168.1.5 – 192.168.1.6', '2', ''],
     ]);
     assert.equal(await rowCount(page), '5');
-    assert.equal(await button(page, 'Split 192.168.1.1/32').count(), 0);
+    // A subnet at its smallest says why on its Split, and when that is pressed.
+    const atSmallest = button(page, 'Split 192.168.1.1/32');
+    assert.equal(await atSmallest.getAttribute('aria-disabled'), 'true');
+    assert.equal(await atSmallest.getAttribute('title'), 'A /32 is a single address.');
+    await atSmallest.focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await alertText(page), 'A /32 is a single address.');
+    assert.equal(await rowCount(page), '5');
     // Join names the network the join makes: the row's subnet one bit shorter.
     await button(page, 'Join 192.168.1.0/31').first().click();
     assert.deepEqual(await subnetsShown(page), ['192.168.1.0/31', '192.168.1.2/31', '192.168.1.4/30']);
@@ -100,11 +107,16 @@ describe('splits and joins', () => {
     const shown = await subnetsShown(page);
     assert.equal(shown[0], '10.0.0.0/24');
     assert.ok(shown.length < 40, `${shown.length} rows in the page`);
-    // Refusals name the reach and leave the plan.
-    for (const [typed, said] of [['/7', /from \/8 to \/32/], ['x', /such as \/24/],
-      ['33', /out of reach/]]) {
+    // Refusals say why and leave the plan; a split all that changes nothing says so.
+    for (const [typed, said] of [['x', /such as \/24/], ['33', /33/]]) {
       await splitAll(page, typed);
       assert.match(await alertText(page), said, typed);
+      assert.equal(await rowCount(page), '65537');
+    }
+    for (const typed of ['/7', '24']) {
+      await splitAll(page, typed);
+      assert.match(await page.getByRole('status').filter({ hasText: 'Nothing to split' })
+        .textContent(), new RegExp(`already /${typed.replace('/', '')} or longer`), typed);
       assert.equal(await rowCount(page), '65537');
     }
     // Scrolled to the end, the last subnet is there.
@@ -174,10 +186,12 @@ describe('notes and colours', () => {
     assert.equal(await page.getByLabel('Colour 10.0.192.0/18').inputValue(), '#caffbf');
     await page.getByLabel('Note 10.0.192.0/18').fill('lab');
     await row(page, '10.0.128.0/18').getByRole('button', { name: 'Join 10.0.128.0/17' }).click();
-    // Notes differed: none; colours agreed: kept.
+    // Notes differed: neither note nor colour is kept, and the page says so and how to undo it.
     assert.equal(await page.getByLabel('Note 10.0.128.0/17').inputValue(), '');
-    assert.equal(await page.getByLabel('Colour 10.0.128.0/17').inputValue(), '#caffbf');
+    assert.equal(await page.getByLabel('Colour 10.0.128.0/17').inputValue(), '');
+    await page.getByText(/^Joined 10\.0\.128\.0\/17: .*Back brings them back\.$/).waitFor();
     await page.getByLabel('Note 10.0.128.0/17').fill('campus');
+    await page.getByLabel('Colour 10.0.128.0/17').selectOption({ label: 'Green' });
     await row(page, '10.0.0.0/17').getByRole('button', { name: 'Join 10.0.0.0/16' }).click();
     assert.equal(await page.getByLabel('Note 10.0.0.0/16').inputValue(), 'campus');
     await page.close();
@@ -203,7 +217,7 @@ describe('the link and history', () => {
       await button(page, 'Split 10.0.3.0/24').click();
       await button(page, 'Copy link').click();
       await page.getByText('Link copied.').waitFor();
-      await page.waitForFunction(() => /n=/.test(location.hash));
+      await page.waitForFunction(() => /d=/.test(location.hash));
       const link = await page.evaluate(() => navigator.clipboard.readText());
       assert.equal(link, await page.evaluate(() => location.href));
       assert.ok(link.length < 2000, `${link.length} characters`);
@@ -234,7 +248,7 @@ describe('the link and history', () => {
       [['10.0.0.0/17', 'kept'], ['10.0.128.0/17', '']]);
     await page.goBack();
     await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 2 &&
-      document.querySelector('#plan-rows input').value === '');
+      document.querySelector('#plan-rows textarea').value === '');
     await page.goBack();
     await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 1);
     await page.goForward();
@@ -293,16 +307,17 @@ describe('JSON and CSV', () => {
 
   test('CSV: a header line, one line a subnet, quoted as spreadsheets expect', async () => {
     const page = await planFor('a=10.0.0.0%2F30');
-    // A note with a line break comes from a file: the note box keeps one line.
+    // A note with a line break, and one a spreadsheet would run.
     await page.getByLabel('Plan as JSON').fill(JSON.stringify({ config_version: '2',
       subnets: { '10.0.0.0/30': { '10.0.0.0/31': { _note: 'a, "b"\nc' },
-        '10.0.0.2/31': { _note: '=1+2' } } } }));
+        '10.0.0.2/31': { _note: '=1+2', _color: '#ffadad' } } } }));
     await button(page, 'Import JSON').click();
     const csv = await downloaded(page, () => button(page, 'Export CSV').click());
     assert.equal(csv.name, 'plan-10-0-0-0-30.csv');
-    assert.equal(csv.text, '\ufeffSubnet,First address,Last address,First usable,Last usable,Hosts,Note\r\n' +
-      '10.0.0.0/31,10.0.0.0,10.0.0.1,10.0.0.0,10.0.0.1,2,"a, ""b""\nc"\r\n' +
-      '10.0.0.2/31,10.0.0.2,10.0.0.3,10.0.0.2,10.0.0.3,2,\'=1+2\r\n');
+    assert.equal(csv.text, '\ufeffBase,Subnet,First address,Last address,First usable,' +
+      'Last usable,Hosts,Mode,Note,Colour\r\n' +
+      '10.0.0.0/30,10.0.0.0/31,10.0.0.0,10.0.0.1,10.0.0.0,10.0.0.1,2,Standard,"a, ""b""\nc",\r\n' +
+      '10.0.0.0/30,10.0.0.2/31,10.0.0.2,10.0.0.3,10.0.0.2,10.0.0.3,2,Standard,\'=1+2,#ffadad\r\n');
     await page.close();
   });
 
@@ -333,19 +348,21 @@ describe('JSON and CSV', () => {
     await button(page, 'Split 10.0.0.0/16').click();
     const leaf = (extra) => JSON.stringify({ config_version: '2', base_network: '10.0.0.0/16',
       subnets: { '10.0.0.0/16': extra } });
-    const deep = '{"config_version":"2","x":' + '['.repeat(100000) + ']'.repeat(100000) + '}';
+    // Hostile nesting, where a note would be: refused as it starts, never a crash.
+    const deep = '{"config_version":"2","base_network":"10.0.0.0/16","subnets":{"10.0.0.0/16":' +
+      '{"_note":' + '['.repeat(100000) + ']'.repeat(100000) + '}}}';
     for (const [text, said] of [
       ['not json', /no JSON/],
       ['{"config_version": "1", "subnets": {"10.0.0.0/16": {}}}', /config_version is "1"/],
       ['{"subnets": {"10.0.0.0/16": {}}}', /no "config_version"/],
-      [JSON.stringify({ ...theirs, operating_mode: 'GCP' }), /none of AWS, AZURE and OCI/],
+      [JSON.stringify({ ...theirs, operating_mode: 'GCP' }), /none of STANDARD, AWS, AZURE and OCI/],
       [leaf({ '10.0.0.0/17': {} }), /holds only one of its halves/],
       [leaf({ '10.0.0.0/18': {}, '10.0.64.0/18': {} }), /not one of its halves/],
       [leaf({ '<b>x</b>': {} }), /"<b>x<\/b>", which is not one of its halves/],
       [leaf({ _note: 'x'.repeat(5000) }), /longer than 4,096 bytes/],
-      [leaf({ _color: 'red;background:url(//x)' }), /no #rrggbb colour/],
+      [leaf({ _color: 'red;background:url(//x)' }), /none of #rgb and #rrggbb/],
       [JSON.stringify({ ...theirs, base_network: '10.1.0.0/16' }), /is not the network/],
-      [deep, /nested too deeply/],
+      [deep, /_note of 10\.0\.0\.0\/16 is not a string/],
       ['{"config_version":"2"} x', /text after the end/],
       ['', /Paste a design/],
     ]) {
@@ -354,6 +371,97 @@ describe('JSON and CSV', () => {
       assert.match(await alertText(page), said, text.slice(0, 80));
       assert.deepEqual(await subnetsShown(page), ['10.0.0.0/17', '10.0.128.0/17'], text.slice(0, 80));
     }
+    await page.close();
+  });
+});
+
+describe('large designs and files', () => {
+  test('a 32 MB design imports from a file and exports as one', async () => {
+    // 8,192 /21s of 10.0.0.0/8, each with a note of 4,000 bytes: just under 32 MB.
+    const note = 'n'.repeat(3990);
+    const tree = (address, length) => {
+      const name = `${address >>> 24}.${(address >>> 16) & 255}.${(address >>> 8) & 255}.${address & 255}/${length}`;
+      if (length === 21) return [name, { _note: `${note}${String(address >>> 11).padStart(10, '0')}` }];
+      const half = 2 ** (31 - length);
+      return [name, Object.fromEntries([tree(address, length + 1), tree(address + half, length + 1)])];
+    };
+    const text = JSON.stringify({ config_version: '2', base_network: '10.0.0.0/8',
+      subnets: Object.fromEntries([tree(0x0A000000, 8)]) });
+    assert.ok(text.length > 32e6 && text.length < 32 * 1024 * 1024, `${text.length} bytes`);
+    const page = await planFor('a=192.168.1.1%2F24');
+    await page.getByLabel('Open a JSON file').setInputFiles({ name: 'big.json',
+      mimeType: 'application/json', buffer: Buffer.from(text) });
+    await page.getByText('Imported 8,192 subnets.').waitFor({ timeout: 60000 });
+    assert.equal(await rowCount(page), '8193');
+    assert.equal(await page.getByLabel('Address', { exact: true }).inputValue(), '10.0.0.0/8');
+    assert.match(await page.getByLabel('Note 10.0.8.0/21').inputValue(), /n{3990}0000081921$/);
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    assert.ok(json.text.length > 32e6, `${json.text.length} bytes exported`);
+    assert.equal(JSON.parse(json.text).subnets['10.0.0.0/8']['10.0.0.0/9']['10.0.0.0/10']
+      ['10.0.0.0/11']['10.0.0.0/12']['10.0.0.0/13']['10.0.0.0/14']['10.0.0.0/15']['10.0.0.0/16']
+      ['10.0.0.0/17']['10.0.0.0/18']['10.0.0.0/19']['10.0.0.0/20']['10.0.0.0/21']._note,
+    `${note}0000081920`);
+    // The box shows the start of so large a file; importing it from there says to use the file.
+    assert.match(await page.getByLabel('Plan as JSON').inputValue(), /…$/);
+    await page.getByText(/^Exported 8,192 subnets \(3\d\.\d MB; the text box shows its start/).waitFor();
+    await button(page, 'Import JSON').click();
+    assert.match(await alertText(page), /open its file/);
+    assert.equal(await rowCount(page), '8193');
+    await page.close();
+  });
+
+  test('a /8 in /24s exports through a preview; the import\'s confirmation stays', async () => {
+    const page = await planFor('a=10.0.0.0%2F8');
+    await splitAll(page, '24');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    assert.ok(json.text.length > 2e6);
+    const box = await page.getByLabel('Plan as JSON').inputValue();
+    assert.ok(box.length < 70000, `${box.length} characters in the box`);
+    assert.equal(json.text.slice(0, 1000), box.slice(0, 1000));
+    const other = await planFor('a=192.168.0.0%2F24');
+    await other.getByLabel('Open a JSON file').setInputFiles({ name: json.name,
+      mimeType: 'application/json', buffer: Buffer.from(json.text) });
+    await other.waitForFunction(() => document.getElementById('address').value === '10.0.0.0/8');
+    assert.equal(await rowCount(other), '65537');
+    await twoFrames(other);
+    assert.equal(await other.getByRole('status').filter({ hasText: 'Imported' }).textContent(),
+      'Imported 65,536 subnets.');
+    await other.close();
+    await page.close();
+  });
+
+  test('a /0 design exports and imports', async () => {
+    const page = await planFor('a=0.0.0.0%2F0.0.0.0');
+    await button(page, 'Split 0.0.0.0/0').click();
+    await page.getByLabel('Note 128.0.0.0/1').fill('upper');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    const other = await planFor('a=10.0.0.0%2F8');
+    await other.getByLabel('Plan as JSON').fill(json.text);
+    await button(other, 'Import JSON').click();
+    assert.equal(await alertText(other), '');
+    assert.deepEqual((await shownRows(other)).map((r) => [r[0], r[4]]),
+      [['0.0.0.0/1', ''], ['128.0.0.0/1', 'upper']]);
+    assert.deepEqual(await shownReport(other), nativeOutput(['0.0.0.0/0.0.0.0']));
+    await other.close();
+    await page.close();
+  });
+
+  test('several bases go out and come back in the JSON and the CSV', async () => {
+    const page = await planFor('a=10.0.0.0%2F24');
+    await page.getByLabel('Add base network').fill('192.168.0.0/30');
+    await button(page, 'Add base').click();
+    await page.getByLabel('Note 192.168.0.0/30').fill('lab');
+    const json = await downloaded(page, () => button(page, 'Export JSON').click());
+    const csv = await downloaded(page, () => button(page, 'Export CSV').click());
+    assert.match(csv.text, /\r\n10\.0\.0\.0\/24,10\.0\.0\.0\/24,/);
+    assert.match(csv.text, /\r\n192\.168\.0\.0\/30,192\.168\.0\.0\/30,.*,lab,\r\n$/);
+    const other = await planFor('a=172.16.0.0%2F12');
+    await other.getByLabel('Plan as JSON').fill(json.text);
+    await button(other, 'Import JSON').click();
+    assert.deepEqual((await shownRows(other)).map((r) => [r[0], r[4]]),
+      [['10.0.0.0/24', ''], ['192.168.0.0/30', 'lab']]);
+    assert.equal(await button(other, 'Remove base 192.168.0.0/30').count(), 1);
+    await other.close();
     await page.close();
   });
 });
@@ -373,13 +481,27 @@ describe('reserve modes', () => {
     }
     // Under OCI a /28 splits down to /30, and no further.
     await mode.selectOption({ label: 'AWS' });
-    assert.equal(await button(page, 'Split 10.0.0.0/28').count(), 0, 'AWS stops at /28');
+    assert.equal(await button(page, 'Split 10.0.0.0/28').getAttribute('title'),
+      'AWS allows subnets down to /28.');
     await mode.selectOption({ label: 'OCI' });
     await button(page, 'Split 10.0.0.0/28').click();
     await button(page, 'Split 10.0.0.0/29').click();
-    assert.equal(await button(page, 'Split 10.0.0.0/30').count(), 0);
-    await mode.selectOption({ label: 'Azure' });
-    assert.match(await alertText(page), /^Azure allows subnets down to \/29, but the plan holds a \/30/);
+    assert.equal(await button(page, 'Split 10.0.0.0/30').getAttribute('aria-disabled'), 'true');
+    // The modes the plan goes below are not offered: the arrow keys reach one that is.
+    await mode.focus();
+    assert.deepEqual(await mode.locator('option:disabled').allTextContents(), ['AWS', 'Azure']);
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await mode.inputValue(), '0', 'OCI to Standard, past Azure and AWS');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await mode.inputValue(), '3', 'Standard to OCI');
+    assert.equal(await alertText(page), '');
+    // A mode the plan goes below, chosen anyway, is refused.
+    await mode.evaluate((m) => {
+      m.querySelector('option[value="2"]').disabled = false;
+      m.value = '2';
+      m.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    assert.match(await alertText(page), /29/);
     assert.equal(await mode.inputValue(), '3', 'the mode stays OCI');
     assert.equal((await shownRows(page))[0][0], '10.0.0.0/30');
     await page.close();
@@ -407,6 +529,205 @@ describe('keyboard', () => {
     assert.deepEqual((await shownRows(page)).map((r) => r[4]), ['core', 'core', 'core', 'core']);
     await page.close();
   });
+});
+
+describe('several base networks', () => {
+  test('added and removed by name, listed in address order, in the link', async () => {
+    const page = await planFor('a=10.1.0.0%2F16');
+    assert.equal(await button(page, 'Remove base 10.1.0.0/16').count(), 0, 'one base: no Remove');
+    await page.getByLabel('Add base network').fill('10.0.0.0/24');
+    await button(page, 'Add base').click();
+    await page.getByLabel('Add base network').fill('10.2.0.0/16');
+    await page.getByLabel('Add base network').press('Enter');
+    assert.deepEqual(await subnetsShown(page), ['10.0.0.0/24', '10.1.0.0/16', '10.2.0.0/16']);
+    assert.equal(await rowCount(page), '4');
+    // An overlapping base is refused, naming both.
+    await page.getByLabel('Add base network').fill('10.1.128.0/17');
+    await button(page, 'Add base').click();
+    const said = await alertText(page);
+    assert.match(said, /10\.1\.128\.0\/17/);
+    assert.match(said, /10\.1\.0\.0\/16/);
+    await button(page, 'Split 10.2.0.0/16').click();
+    await page.getByLabel('Note 10.2.128.0/17').fill('east');
+    await page.getByLabel('Note 10.2.128.0/17').blur();
+    await page.waitForFunction(() => /d=/.test(location.hash));
+    const fresh = await planFor((await page.evaluate(() => location.hash)).slice(1));
+    assert.deepEqual((await shownRows(fresh)).map((r) => [r[0], r[4]]), [['10.0.0.0/24', ''],
+      ['10.1.0.0/16', ''], ['10.2.0.0/17', ''], ['10.2.128.0/17', 'east']]);
+    await fresh.close();
+    await button(page, 'Remove base 10.1.0.0/16').click();
+    assert.deepEqual(await subnetsShown(page), ['10.0.0.0/24', '10.2.0.0/17', '10.2.128.0/17']);
+    await button(page, 'Remove base 10.0.0.0/24').click();
+    assert.equal(await button(page, 'Remove base 10.2.0.0/16').count(), 0, 'the last base stays');
+    await page.close();
+  });
+});
+
+describe('what people tripped on', () => {
+  test('Report shows the subnet where the person looks: its facts, its mode, its bits',
+    async () => {
+      const page = await planFor('a=10.0.0.0%2F16');
+      await splitAll(page, '24');
+      await page.getByLabel('Reserved addresses').selectOption({ label: 'AWS' });
+      await page.getByLabel('Find address').fill('10.0.200.9');
+      await page.getByLabel('Find address').press('Enter');
+      await button(page, 'Report 10.0.200.0/24').click();
+      assert.deepEqual(await shownReport(page), nativeOutput(['10.0.200.0/24']));
+      const box = await page.getByRole('region', { name: 'Report' }).boundingBox();
+      const sight = await page.evaluate(() => window.innerHeight);
+      assert.ok(box.y >= 0 && box.y < sight, `the report is at ${box.y} px of ${sight}`);
+      await page.getByText(/^Report of 10\.0\.200\.0\/24\. Under AWS, 5 addresses of 10\.0\.200\.0\/24 are reserved/).waitFor();
+      const facts = page.getByRole('table', { name: 'Facts' });
+      assert.equal(await facts.getByRole('row', { name: /^Network/ }).getByRole('cell').textContent(),
+        '10.0.200.0/24');
+      await page.getByLabel('Binary layout').check();
+      assert.deepEqual(await shownReport(page), nativeOutput(['10.0.200.0/24', '-b']));
+      await page.getByText(/^Report of 10\.0\.200\.0\/24/).waitFor();
+      assert.equal(await rowCount(page), '257', 'the design stays');
+      await page.close();
+    });
+
+  test('a /0 design reports in the program\'s mask form', async () => {
+    const page = await planFor('a=0.0.0.0%2F0.0.0.0');
+    await button(page, 'Split 0.0.0.0/0').click();
+    await button(page, 'Report 128.0.0.0/1').click();
+    assert.deepEqual(await shownReport(page), nativeOutput(['128.0.0.0/1']));
+    await button(page, 'Join 0.0.0.0/0').first().click();
+    await button(page, 'Report 0.0.0.0/0').click();
+    assert.deepEqual(await shownReport(page), nativeOutput(['0.0.0.0/0.0.0.0']));
+    await page.close();
+  });
+
+  test('a Join shows what it takes, and says when it would drop notes', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await button(page, 'Split 10.0.0.0/16').click();
+    await button(page, 'Split 10.0.128.0/17').click();
+    await page.getByLabel('Note 10.0.0.0/17').fill('left');
+    const marked = () => page.locator('#plan-rows [role=row].joining').evaluateAll((rows) =>
+      rows.filter((r) => !r.hidden).map((r) => r.getAttribute('aria-label')));
+    await row(page, '10.0.192.0/18').getByRole('button', { name: 'Join 10.0.128.0/17' }).hover();
+    assert.deepEqual(await marked(), ['10.0.128.0/18', '10.0.192.0/18']);
+    await page.getByText('Join 10.0.128.0/17 merges the 2 subnets marked.').waitFor();
+    await row(page, '10.0.0.0/17').getByRole('button', { name: 'Join 10.0.0.0/16' }).focus();
+    assert.deepEqual(await marked(), ['10.0.0.0/17', '10.0.128.0/18', '10.0.192.0/18']);
+    await page.getByText(/^Join 10\.0\.0\.0\/16 merges the 3 subnets marked; their notes or colours differ/).waitFor();
+    await page.keyboard.press('Enter');
+    await page.getByText(/^Joined 10\.0\.0\.0\/16: .*Back brings them back\./).waitFor();
+    assert.deepEqual(await subnetsShown(page), ['10.0.0.0/16']);
+    await page.goBack();
+    await page.waitForFunction(() => document.querySelectorAll('#plan-rows [role=row]:not([hidden])').length === 3);
+    assert.equal(await page.getByLabel('Note 10.0.0.0/17').inputValue(), 'left');
+    await page.close();
+  });
+
+  test('the Address moves the design to a network of its length, typed over in-between texts',
+    async () => {
+      const page = await planFor('a=10.0.0.0%2F16');
+      await button(page, 'Split 10.0.0.0/16').click();
+      await page.getByLabel('Note 10.0.128.0/17').fill('upper');
+      const field = page.getByLabel('Address', { exact: true });
+      await field.fill('');
+      await field.pressSequentially('10.5.0.0/16');
+      await page.waitForFunction(() => document.querySelector('[role=row][aria-label="10.5.128.0/17"]'));
+      assert.deepEqual((await shownRows(page)).map((r) => [r[0], r[4]]),
+        [['10.5.0.0/17', ''], ['10.5.128.0/17', 'upper']]);
+      await field.fill('10.5.0.0/24');
+      await page.waitForFunction(() => document.querySelector('[role=row][aria-label="10.5.0.0/24"]'));
+      assert.equal(await rowCount(page), '2');
+      await page.close();
+    });
+
+  test('a refused link plan drops its notes, which are by row', async () => {
+    const other = await planFor('a=10.1.0.0%2F16');
+    await button(other, 'Split 10.1.0.0/16').click();
+    await other.waitForFunction(() => /d=/.test(location.hash));
+    const design = new URLSearchParams((await other.evaluate(() => location.hash)).slice(1)).get('d');
+    await other.close();
+    // The older page's link: p= the plan's text (the design's plan part), n= notes by row.
+    const plan = design.split('~')[2];
+    const page = await planFor(`a=10.0.0.0%2F16&p=${plan}&n=0__web&n=1__db`);
+    assert.match(await alertText(page), /link's plan was not taken/);
+    assert.deepEqual(await shownRows(page), [['10.0.0.0/16', '10.0.0.0 – 10.0.255.255',
+      '10.0.0.1 – 10.0.255.254', '65,534', '']]);
+    // The same link of its own base opens, notes and all.
+    const own = await planFor(`a=10.1.0.0%2F16&p=${plan}&n=0__web&n=1_ffadad_db`);
+    assert.equal(await alertText(own), '');
+    assert.deepEqual((await shownRows(own)).map((r) => r[4]), ['web', 'db']);
+    assert.equal(await own.getByLabel('Colour 10.1.128.0/17').inputValue(), '#ffadad');
+    await own.close();
+    await page.close();
+  });
+
+  test('the same refusal twice is said twice', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await page.locator('#plan-alert').evaluate((alert) => {
+      window.alerts = 0;
+      new MutationObserver((records) => {
+        window.alerts += records.filter((r) => r.addedNodes.length > 0).length;
+      }).observe(alert, { childList: true });
+    });
+    for (let i = 0; i < 2; i++) {
+      await page.getByLabel('Find address').fill('192.168.0.1');
+      await page.getByLabel('Find address').press('Enter');
+    }
+    await page.waitForFunction(() => window.alerts === 2);
+    assert.equal(await alertText(page), '192.168.0.1 lies outside 10.0.0.0/16.');
+    await page.close();
+  });
+
+  test('Find takes a pasted address with its length', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await splitAll(page, '24');
+    await page.getByLabel('Find address').fill('10.0.5.1/24');
+    await page.getByLabel('Find address').press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+      '10.0.5.0/24');
+    await page.close();
+  });
+
+  test('a note\'s line breaks survive the link', async () => {
+    const page = await planFor('a=10.0.0.0%2F24');
+    await page.getByLabel('Note 10.0.0.0/24').fill('rack 4\nrow 2');
+    await page.getByLabel('Note 10.0.0.0/24').blur();
+    await page.waitForFunction(() => /d=/.test(location.hash));
+    const fresh = await planFor((await page.evaluate(() => location.hash)).slice(1));
+    assert.equal(await fresh.getByLabel('Note 10.0.0.0/24').inputValue(), 'rack 4\nrow 2');
+    await fresh.close();
+    await page.close();
+  });
+
+  test('a row\'s buttons keep their subnet while the plan scrolls', async () => {
+    const page = await planFor('a=10.0.0.0%2F16');
+    await splitAll(page, '24');
+    const scroller = page.locator('#plan-scroll');
+    const step = await scroller.evaluate((s) =>
+      parseFloat(getComputedStyle(s).getPropertyValue('--plan-row')));
+    await scroller.evaluate((s, h) => { s.scrollTop = 20 * h; }, step);
+    await twoFrames(page);
+    const split = await button(page, 'Split 10.0.25.0/24').elementHandle();
+    for (let i = 1; i <= 3; i++) {
+      await scroller.evaluate((s, h) => { s.scrollTop += h; }, step);
+      await twoFrames(page);
+      assert.equal(await split.getAttribute('aria-label'), 'Split 10.0.25.0/24', `step ${i}`);
+    }
+    await page.close();
+  });
+
+  for (const width of [320, 390, 1280]) {
+    test(`Addresses and Usable are never cut, at ${width} px`, async () => {
+      const ctx = await browser.newContext({ viewport: { width, height: 900 } });
+      const page = await planFor('a=192.168.100.0%2F22', ctx);
+      await splitAll(page, '26');
+      await page.getByLabel('Reserved addresses').selectOption({ label: 'OCI' });
+      const cut = await page.locator('#plan-rows [role=row]:not([hidden]) .c-addr, ' +
+        '#plan-rows [role=row]:not([hidden]) .c-usable').evaluateAll((cells) => cells
+        .filter((c) => c.scrollWidth > c.clientWidth || c.scrollHeight > c.clientHeight ||
+          c.getBoundingClientRect().bottom > c.closest('[role=row]').getBoundingClientRect().bottom)
+        .map((c) => c.textContent));
+      assert.deepEqual(cut, []);
+      await ctx.close();
+    });
+  }
 });
 
 describe('accessibility and looks', () => {

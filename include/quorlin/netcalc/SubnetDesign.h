@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -193,7 +194,19 @@ class QUORLIN_API TSubnetDesign {
   // among equal sizes, in the order given; all or nothing: the message names the first
   // request that did not fit ("\"db-a\" (60 hosts) does not fit: no free /26 in ...").
   // The result is in the order of the requests.
-  std::vector<TIpNetwork> AllocateAll(const std::vector<std::pair<std::string, uint64_t>>& Requests);
+  std::vector<TIpNetwork> AllocateAll(
+      const std::vector<std::pair<std::string, uint64_t>>& Requests);
+  // One request of AllocateRequests: a note and either a count of hosts (Length unset) or a
+  // prefix length (Hosts then unused).
+  struct TAllocation {
+    std::string Note;
+    uint64_t Hosts = 0;
+    std::optional<uint32_t> Length;
+  };
+  // AllocateAll of requests by hosts or by length in one all-or-nothing call, the largest
+  // first as there: a request by length is given its subnet as Allocate would, and one the
+  // mode refuses is named ("\"link\" (/31) does not fit: subnets of /31 are smaller ...").
+  std::vector<TIpNetwork> AllocateRequests(const std::vector<TAllocation>& Requests);
   // The free space as the fewest aligned networks, in address order; none reaches across a
   // base's edge. Time: proportional to the answer.
   std::vector<TIpNetwork> FreeBlocks() const;

@@ -102,6 +102,14 @@ struct QUORLIN_API TSubnetFacts {
   // for 172.16.0.0/12, "in-addr.arpa" below /8, all four octets for a /32). Raises EOutOfMemory
   // when memory runs out.
   std::string ReverseZone() const;
+  // Whether the network is its reverse-DNS zone: a length of whole octets (0, 8, 16, 24, 32).
+  bool IsReverseZoneExact() const noexcept { return Length % 8 == 0; }
+  // The reverse-DNS names of a network off an octet boundary: for /25 to /31 its RFC 2317
+  // classless zone inside ReverseZone() ("128/25.1.168.192.in-addr.arpa" for
+  // 192.168.1.128/25); for a shorter length the range of whole-octet zones it spans ("0.0.10.
+  // in-addr.arpa – 127.0.10.in-addr.arpa (128 zones)" for 10.0.0.0/17); ReverseZone() for a
+  // network of whole octets. Raises EOutOfMemory when memory runs out.
+  std::string ReverseZones() const;
 };
 
 }  // namespace quorlin
