@@ -2,6 +2,7 @@
 // The design commands of allocation by need: allocate and reserve change the design and write
 // its JSON; free and conflicts write lines. The design decides what fits where.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,27 +76,16 @@ TListEntry EntryOf(TIpNetwork Network) { return {SpanOfNetwork(Network), false};
 void RunAllocate(const TPlanArgs& Args, TPlanSystem& System) {
   const std::vector<TRequest> Requests = ReadRequests(Args);
   TSubnetDesign Design = ReadDesign(System, "allocate");
-  const bool AllCounts =
-      std::all_of(Requests.begin(), Requests.end(), [](const TRequest& R) { return R.Hosts > 0; });
   Naming("allocate", [&] {
-    if (AllCounts) {
-      // One AllocateAll: the design places the largest first, all or nothing.
-      std::vector<std::pair<std::string, uint64_t>> Needs;
-      Needs.reserve(Requests.size());
-      for (const TRequest& R : Requests) Needs.emplace_back(R.Note, R.Hosts);
-      Design.AllocateAll(Needs);
-      return;
-    }
-    // With a /LENGTH among them: each in the order given, on a copy, so still all or nothing.
-    TSubnetDesign Copy = Design;
+    // One call: the design places the largest first, by count or by length, all or nothing.
+    std::vector<TSubnetDesign::TAllocation> Needs;
+    Needs.reserve(Requests.size());
     for (const TRequest& R : Requests) {
-      if (R.Hosts > 0) {
-        Copy.AllocateHosts(R.Hosts, R.Note);
-      } else {
-        Copy.Allocate(R.Length, R.Note);
-      }
+      TSubnetDesign::TAllocation Need{R.Note, R.Hosts, std::nullopt};
+      if (R.Hosts == 0) Need.Length = R.Length;
+      Needs.push_back(std::move(Need));
     }
-    Design = std::move(Copy);
+    Design.AllocateRequests(Needs);
   });
   WriteDesign(Design, System, "allocate");
 }
