@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,7 @@ TSubnetDesign::TSubnetDesign(TIpNetwork Base) {
     auto State = std::make_unique<TState>();
     State->Plans.emplace_back(WithoutHostBits(Base));
     State->Before = {0, 1};
+    State->BuildFree(State->Free);
     return State;
   });
 }
@@ -144,6 +146,7 @@ void TSubnetDesign::AddBase(TIpNetwork Base) {
   });
   S.Before.push_back(0);  // reserved above
   S.CountSubnets();
+  S.FreeChanged(Base, Base.Address, LastOf(Base));
 }
 
 void TSubnetDesign::RemoveBase(TIpNetwork Base) {
@@ -161,6 +164,7 @@ void TSubnetDesign::RemoveBase(TIpNetwork Base) {
   S.Plans.erase(S.Plans.begin() + static_cast<std::ptrdiff_t>(I));
   S.Before.pop_back();
   S.CountSubnets();
+  S.FreeRemoved(Base);
 }
 
 std::vector<TIpNetwork> TSubnetDesign::GetBases() const {
@@ -211,6 +215,11 @@ void TSubnetDesign::MoveBase(TIpNetwork NewBase) {
   });
   S.Plans[0] = std::move(Plan);
   S.Notes.swap(Notes);
+  try {
+    S.BuildFree(S.Free);
+  } catch (const std::bad_alloc&) {
+    S.Free.Clear();  // built again at its next use
+  }
 }
 
 // --- subnets -------------------------------------------------------------------------------
@@ -311,6 +320,7 @@ void TSubnetDesign::Join(TIpNetwork Network) {
     TNoteEdit Edit(S.Notes, S.Plans[I].GetBase(), Network.Address, LastOf(Network), {});
     S.Plans[I].Join(Network);
     Edit.Commit(S.Notes);
+    S.FreeChanged(S.Plans[I].GetBase(), Network.Address, LastOf(Network));
   }
   S.CountSubnets();
 }

@@ -126,6 +126,7 @@ void TSubnetDesign::SetNote(TIpNetwork Subnet, std::string Note) {
   TNoteValue Value{std::move(Note), Range ? Range->Value.Colour : std::string()};
   TNoteEdit Edit(S.Notes, S.Plans[I].GetBase(), Subnet.Address, LastOf(Subnet), std::move(Value));
   Edit.Commit(S.Notes);
+  S.FreeChanged(S.Plans[I].GetBase(), Subnet.Address, LastOf(Subnet));
 }
 
 std::string TSubnetDesign::GetNote(TIpNetwork Subnet) const {
@@ -138,12 +139,12 @@ void TSubnetDesign::SetColour(TIpNetwork Subnet, std::string Colour) {
   TState& S = *FState;
   if (IndexOf(Subnet) == size()) RaiseNotASubnet(Subnet);
   const size_t I = S.PlanOf(Subnet.Address);
-  std::string Stored = CheckedColour(Colour, Subnet);
+  Colour = CheckedColour(Colour, Subnet);  // as stored: "" or "#rrggbb"
   const TNoteRange* Range = S.NoteAt(Subnet.Address);
-  if (Range && Range->Value.Colour == Stored) return;
-  if (!Range && Stored.empty()) return;
+  if (Range && Range->Value.Colour == Colour) return;
+  if (!Range && Colour.empty()) return;
   TNoteValue Value = OutOfMemoryAsError([&] {
-    return TNoteValue{Range ? Range->Value.Note : std::string(), std::move(Stored)};
+    return TNoteValue{Range ? Range->Value.Note : std::string(), std::move(Colour)};
   });
   TNoteEdit Edit(S.Notes, S.Plans[I].GetBase(), Subnet.Address, LastOf(Subnet), std::move(Value));
   Edit.Commit(S.Notes);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,11 +41,50 @@ struct TNoteRange {
 
 using TNoteMap = std::map<uint32_t, TNoteRange>;
 
+// The free space of a design, for allocation: its gaps (the longest stretches of addresses
+// inside one base that no noted range covers; a colour alone leaves a subnet free), and the
+// first address of each gap filed under the largest order (2^Order addresses) of an aligned
+// block that it holds. The lowest gap holding a block of order K is then the least first of
+// the sets of orders K..32: 33 looks, whatever the count of gaps.
+struct TFreeIndex {
+  std::map<uint32_t, uint32_t> Gaps;  // first address -> last address
+  std::set<uint32_t> ByOrder[33];
+  bool Valid = false;  // false only after memory ran out: built again before its next use
+
+  void Clear() noexcept;
+  // Adds the gap First..Last. May raise std::bad_alloc, leaving the index to be cleared.
+  void Add(uint32_t First, uint32_t Last);
+  void Remove(std::map<uint32_t, uint32_t>::iterator Gap) noexcept;
+  // The gap whose lowest aligned block of 2^Order addresses is the lowest of all, Gaps.end()
+  // for none.
+  std::map<uint32_t, uint32_t>::const_iterator LowestHolding(uint32_t Order) const noexcept;
+};
+
+// The largest order of an aligned block of 2^Order addresses inside First..Last.
+uint32_t LargestBlockOrder(uint32_t First, uint32_t Last) noexcept;
+
 struct TSubnetDesign::TState {
   std::vector<TSubnetPlan> Plans;  // in address order, none overlapping another
   std::vector<uint64_t> Before;    // Before[i]: the subnets of Plans[0..i-1]; Plans.size() + 1
   TReserveMode Mode = ID_RESERVE_STANDARD;
   TNoteMap Notes;
+  TFreeIndex Free;  // derived from Plans' bases and Notes; not part of the design's value
+
+  // Makes Free the free space of the design. May raise std::bad_alloc.
+  void BuildFree(TFreeIndex& Out) const;
+  // Brings Free up to date after the ranges over First..Last of Base changed (a base added:
+  // all of it). Cannot fail: when memory runs out, Free is left to be built again before its
+  // next use. Time: the logarithm of the gaps, and the ranges in the gaps met.
+  void FreeChanged(TIpNetwork Base, uint32_t First, uint32_t Last) noexcept;
+  // Drops the gaps of a base removed.
+  void FreeRemoved(TIpNetwork Base) noexcept;
+  // Free, built first when it is not valid. May raise EOutOfMemory.
+  TFreeIndex& ValidFree();
+  // Network, which lies wholly in the free space of one base and obeys the mode, becomes one
+  // subnet with Note (already checked): the free subnet that holds it split down to it, or the free
+  // subnets inside it joined (their colour kept when one covers them all). Strong: the notes'
+  // change is prepared first, and the splits made are joined back when one fails.
+  void Claim(TIpNetwork Network, std::string Note);
 
   // Recomputes Before from the plans' sizes. REQUIRES: Before.size() == Plans.size() + 1.
   void CountSubnets() noexcept;

@@ -49,8 +49,12 @@ void AppendBase64Url(std::string& Out, std::string_view Bytes) {
 }
 
 [[noreturn]] void RaiseTextError(std::string_view Reason, std::initializer_list<TFormatArg> Args) {
-  std::string Message = OutOfMemoryAsError(
-      [&] { return "Invalid subnet design text: " + IdFormat(Reason, Args) + "."; });
+  std::string Message = OutOfMemoryAsError([&] {
+    std::string Out = "Invalid subnet design text: ";
+    Out += IdFormat(Reason, Args);
+    Out += '.';
+    return Out;
+  });
   throw EIdException(std::move(Message));
 }
 
@@ -117,8 +121,11 @@ std::string TSubnetDesign::ToText() const {
     }
     for (const auto& [First, Range] : S.Notes) {
       const uint64_t Index = Find(First);
-      Out +=
-          "~n" + std::to_string(Index) + "." + std::to_string(Find(Range.Last) - Index + 1) + ".";
+      Out += "~n";
+      Out += std::to_string(Index);
+      Out += '.';
+      Out += std::to_string(Find(Range.Last) - Index + 1);
+      Out += '.';
       if (!Range.Value.Colour.empty()) Out += Range.Value.Colour.substr(1);
       Out += '.';
       AppendBase64Url(Out, Range.Value.Note);
@@ -210,7 +217,11 @@ TSubnetDesign TSubnetDesign::FromText(std::string_view Text) {
       for (const char C : Fields[2])
         Hex = Hex && ((C >= '0' && C <= '9') || (C >= 'a' && C <= 'f'));
       if (!Hex) RaiseTextError("note %d has no colour of six lower-case hex digits", {Number});
-      Value.Colour = OutOfMemoryAsError([&] { return "#" + std::string(Fields[2]); });
+      Value.Colour = OutOfMemoryAsError([&] {
+        std::string Colour = "#";
+        Colour += Fields[2];
+        return Colour;
+      });
     }
     if (Fields[3].size() > (kMaxNoteBytes * 4 + 2) / 3) {
       RaiseTextError("note %d is longer than %s bytes", {Number, GroupedCount(kMaxNoteBytes)});
@@ -238,6 +249,7 @@ TSubnetDesign TSubnetDesign::FromText(std::string_view Text) {
     Before = &Placed->second.Value;
     End = First + Count;
   }
+  OutOfMemoryAsError([&] { S.BuildFree(S.Free); });
   return Design;
 }
 

@@ -243,6 +243,8 @@ void ExpectSame(const TSubnetDesign& D, const TModel& M) {
 // D equal to what it was.
 void Apply(TSubnetDesign& D, bool Accepted, const std::function<void()>& Operation,
            const std::string& What) {
+  // Operation changes D, which the check cannot see through the function object.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const TSubnetDesign Before = D;
   if (Accepted) {
     ASSERT_EQ(Refusal(Operation), "") << What;
@@ -293,13 +295,13 @@ TEST(SubnetDesignTest, RandomOperationsAgreeWithTheModel) {
         Apply(
             D, M.Join(N), [&] { D.Join(N); }, What + "join inside " + Text(N));
       } else if (Op <= 6) {
-        const std::string Note = kNotes[Rng() % kNotes.size()];
+        const std::string& Note = kNotes[Rng() % kNotes.size()];
         const bool Ok = M.IsSubnet(S);
         if (Ok) M.Put(S.Address, {Note, M.ValueOf(S).second});
         Apply(
             D, Ok, [&] { D.SetNote(S, Note); }, What + "note " + Text(S));
       } else if (Op == 7) {
-        const std::string Colour = kColours[Rng() % kColours.size()];
+        const std::string& Colour = kColours[Rng() % kColours.size()];
         M.Put(S.Address, {M.ValueOf(S).first, StoredColour(Colour)});
         Apply(
             D, true, [&] { D.SetColour(S, Colour); }, What + "colour " + Text(S));
@@ -453,8 +455,16 @@ TEST(SubnetDesignTest, RefusalsSayWhyAndChangeNothing) {
        },
        [](TSubnetDesign& D) { (void)D.ToCsv(); },
        "The design holds 266,256 subnets; an export takes at most 262,144."},
-      {"the JSON form", None, [](TSubnetDesign& D) { (void)D.ToJson(); },
-       "The JSON form is not built yet."},
+      {"JSON past the export bound",
+       [](TSubnetDesign& D) {
+         D.AddBase(Net("11.0.0.0", 10));
+         D.SplitAll(28);
+       },
+       [](TSubnetDesign& D) { (void)D.ToJson(); },
+       "The design holds 266,256 subnets; an export takes at most 262,144."},
+      {"JSON that is not a design", None,
+       [](TSubnetDesign& D) { D = TSubnetDesign::FromJson("{\"config_version\":\"3\"}"); },
+       "The design's config_version is \"3\"; this page reads version \"2\"."},
   };
   for (const TCase& C : Cases) {
     TSubnetDesign D = Fixture();
@@ -600,7 +610,7 @@ TEST(SubnetDesignTest, NotesCountTheirStretches) {
   D.SplitAll(32);
   // Every other subnet noted: each is a stretch of its own, up to the bound.
   for (uint32_t I = 0; I < TSubnetDesign::kMaxNotes; ++I) {
-    D.SetNote(D[2 * I], "n");
+    D.SetNote(D[uint64_t{2} * I], "n");
   }
   const TSubnetDesign Full = D;
   EXPECT_EQ(Refusal([&] { D.SetNote(D[2 * TSubnetDesign::kMaxNotes], "n"); }),
@@ -825,11 +835,6 @@ TEST(SubnetDesignCsvTest, NotesAreQuotedAndGuarded) {
         ",\r\n";
     EXPECT_EQ(Csv.substr(Csv.find("\r\n") + 2), Line) << C.Note;
   }
-}
-
-TEST(SubnetDesignJsonTest, ThePlaceholderRefuses) {
-  const TSubnetDesign D(Net("10.0.0.0", 24));
-  EXPECT_EQ(Refusal([&] { (void)D.ToJson(); }), "The JSON form is not built yet.");
 }
 
 }  // namespace

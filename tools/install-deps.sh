@@ -4,7 +4,8 @@
 # installs nothing when all are there. Needs root (apt-get) only when something is missing.
 #   tools/install-deps.sh <part>...
 # Parts:
-#   build     the compiler, CMake, Ninja and GoogleTest: enough for the README's commands
+#   build     the compiler, CMake, Ninja, RapidJSON's headers and GoogleTest: enough for the
+#             README's commands
 #   checks    clang, clang-format, clang-tidy, libFuzzer's run-time, Google Benchmark
 #   packages  the package tests' tools: groff, mandoc, pkg-config, dpkg-dev, file, lintian
 #   windows   mingw-w64, wine, unzip and the GoogleTest sources, for tools/windows-tests.sh
@@ -27,6 +28,7 @@ for part in "$@"; do
       need ninja-build have ninja
       need g++ have g++
       need libgtest-dev test -f /usr/include/gtest/gtest.h
+      need rapidjson-dev test -f /usr/include/rapidjson/reader.h
       ;;
     checks)
       need clang have clang++
@@ -34,6 +36,9 @@ for part in "$@"; do
       need clang-tidy-14 have clang-tidy-14
       need libclang-rt-dev compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
       need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
+      # bench/DesignJson_bench.cpp measures the JSON libraries against each other
+      need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
+      need libsimdjson-dev test -f /usr/include/simdjson.h
       ;;
     packages)
       need groff-base have groff

@@ -29,7 +29,7 @@ fuzz() {
 }
 
 targets=(fuzz_strtoint fuzz_strtoip fuzz_lines fuzz_storedform fuzz_run fuzz_subnetplan fuzz_binding
-  fuzz_planbinding)
+  fuzz_planbinding fuzz_designjson)
 cores=$(nproc)
 ((cores < ${#targets[@]})) || cores=${#targets[@]}
 seconds=$(((seconds * ${#targets[@]} + cores - 1) / cores))

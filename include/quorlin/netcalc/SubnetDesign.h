@@ -150,12 +150,26 @@ class QUORLIN_API TSubnetDesign {
   // plan below its mode included; its work and memory are bounded by the text's length.
   static TSubnetDesign FromText(std::string_view Text);
   // For one base, the other planner's JSON file (config_version "2"): the mode, the base and
-  // the subnets nested by their splits, each leaf with its note and colour. For several
-  // bases, the same with "base_networks" (see the README). Refused past kMaxExportSubnets.
+  // the subnets nested by their splits, each leaf with its note and colour:
+  //   {"config_version": "2", "operating_mode": "AWS", "base_network": "10.0.0.0/16",
+  //    "subnets": {"10.0.0.0/16": {"10.0.0.0/17": {"_note": "web", "_color": "#9bf6ff"},
+  //                                "10.0.128.0/17": {}}}}
+  // ("operating_mode" is the mode's JsonName, left out for the standard mode). For several
+  // bases, each base's "base_network" and "subnets" as one element of "base_networks", in
+  // address order:
+  //   {"config_version": "2", "operating_mode": "AWS", "base_networks": [
+  //      {"base_network": "10.0.0.0/16", "subnets": {"10.0.0.0/16": {}}},
+  //      {"base_network": "10.2.0.0/24", "subnets": {"10.2.0.0/24": {"_note": "gw"}}}]}
+  // Written with two spaces of indent per level, as the other planner does (doc/json.md).
+  // Refused past kMaxExportSubnets.
   std::string ToJson() const;
-  // The design of such a JSON text. Refused, with a message naming what is wrong, for any
-  // other text, past kMaxJsonBytes, nesting past what the shape needs, and for notes,
-  // colours or a mode the design would refuse.
+  // The design of either form (a "base_networks" of one element too). Refused, with a
+  // message naming what is wrong, for any other text (text that is not JSON with its byte, a
+  // key given twice, an unknown key outside the subnets, another config_version, subnets that
+  // are not halves), past kMaxJsonBytes, nesting past what the shape needs, and for notes,
+  // colours, bases or a mode the design would refuse (with the design's own message). A
+  // leading byte order mark is skipped; keys of a subnet that start with '_' other than
+  // "_note" and "_color" are the other planner's and are read over.
   static TSubnetDesign FromJson(std::string_view Text);
   // One line per subnet with a header line (RFC 4180, CR LF): the base, the subnet, its
   // addresses, its usable range under the mode, the mode, note and colour. A field a
@@ -165,24 +179,33 @@ class QUORLIN_API TSubnetDesign {
 
   // --- allocation by need --------------------------------------------------------------
   // The lowest-addressed network of prefix length Length that lies wholly in free space, in
-  // any base, becomes one subnet with Note. Refused ("no free /24 in ...") when none fits,
-  // for a Length the mode does not allow, and for an empty note.
+  // any base, becomes one subnet with Note: the free subnet that holds it split down to it
+  // (the halves keep its colour), or the free subnets inside it joined (as Join keeps or
+  // drops colours). Refused ("No free /24 in 10.0.0.0/16.", "... in 10.0.0.0/16 and
+  // 10.1.0.0/16.", "... in the 3 bases.") when none fits, for a Length the mode does not
+  // allow, for an empty note or one SetNote refuses. Time: a few searches of the free space's
+  // index and the splits, whatever the design's size.
   TIpNetwork Allocate(uint32_t Length, std::string Note);
   // Allocate for the longest length whose usable count under the mode holds Hosts, never
   // smaller than the mode allows. Refused for 0 hosts and for more than any base can hold.
   TIpNetwork AllocateHosts(uint64_t Hosts, std::string Note);
   // Every request (note, hosts) gets its subnet as AllocateHosts would, the largest first and,
   // among equal sizes, in the order given; all or nothing: the message names the first
-  // request that did not fit. The result is in the order of the requests.
+  // request that did not fit ("\"db-a\" (60 hosts) does not fit: no free /26 in ...").
+  // The result is in the order of the requests.
   std::vector<TIpNetwork> AllocateAll(const std::vector<std::pair<std::string, uint64_t>>& Requests);
-  // The free space as the fewest aligned networks, in address order.
+  // The free space as the fewest aligned networks, in address order; none reaches across a
+  // base's edge. Time: proportional to the answer.
   std::vector<TIpNetwork> FreeBlocks() const;
-  // Each pair of an existing network and an allocated subnet that overlap (existing first),
-  // ordered by the subnet's address and then the existing network's.
+  // Each pair of an existing network (host bits dropped) and an allocated subnet that overlap
+  // (existing first), ordered by the subnet's address and then the existing network's.
+  // Refused for a length above 32.
   std::vector<std::pair<TIpNetwork, TIpNetwork>> Conflicts(
       const std::vector<TIpNetwork>& Existing) const;
-  // The part of Existing that lies in free space becomes allocated subnets noted "reserved".
-  // Refused when it conflicts with an allocated subnet.
+  // The part of Existing that lies in free space becomes allocated subnets noted "reserved":
+  // in each base it meets, Existing itself or the whole base inside it, as one subnet (a part
+  // smaller than the mode allows reserves the smallest subnet that holds it). Nothing changes
+  // when it meets no base. Refused when it conflicts with an allocated subnet.
   void Reserve(TIpNetwork Existing);
 
   friend QUORLIN_API bool operator==(const TSubnetDesign& A, const TSubnetDesign& B);
