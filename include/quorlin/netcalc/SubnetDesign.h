@@ -52,13 +52,13 @@ class QUORLIN_API TSubnetDesign {
   // One subnet as a view shows it and the CSV writes it.
   struct TRow {
     TIpNetwork Subnet;
-    TIpNetwork Base;      // the base network that holds it
-    TUsableRange Usable;  // under the design's mode
-    bool CanSplit = false;   // Split(Subnet) would be taken: longer than the mode's smallest
-    TIpNetwork JoinTarget;   // the network a join of it makes: Subnet one bit shorter
-    bool CanJoin = false;    // false for a base itself
+    TIpNetwork Base;        // the base network that holds it
+    TUsableRange Usable;    // under the design's mode
+    bool CanSplit = false;  // Split(Subnet) would be taken: longer than the mode's smallest
+    TIpNetwork JoinTarget;  // the network a join of it makes: Subnet one bit shorter
+    bool CanJoin = false;   // false for a base itself
     std::string Note;
-    std::string Colour;   // "" or "#rrggbb"
+    std::string Colour;  // "" or "#rrggbb"
   };
 
   // The design of one base, one subnet, no notes, the standard mode. Host bits are dropped.
