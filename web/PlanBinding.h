@@ -104,10 +104,10 @@ struct TPlanResult {
      subnets; the result text has a line of "subnet<TAB>note" for each made, in the order        \
      asked. */                                                                                   \
   X(allocate, (double Length), "t", "count")                                                     \
-  /* The free space, at most 1,000 lines of "10.0.4.0/22 — 1,024 addresses": how many networks   \
+  /* The free space, at most 1,000 lines of "10.0.4.0/22 — 1,024 addresses": how many networks \
      it is in all. */                                                                            \
   X(free_space, (), "", "count")                                                                 \
-  /* The allocated subnets that the input text's networks (one a line) overlap, a line of         \
+  /* The allocated subnets that the input text's networks (one a line) overlap, a line of        \
      "subnet<TAB>existing<TAB>10.0.0.0/16 overlaps 10.0.1.0/24 (web)" each, at most 1,000: how   \
      many pairs in all. */                                                                       \
   X(conflicts, (double Length), "t", "count")                                                    \
@@ -115,7 +115,7 @@ struct TPlanResult {
      subnets. */                                                                                 \
   X(reserve, (double Length), "t", "count")
 
-#define QUORLIN_PLAN_DECLARE(Name, Arguments, PageArguments, Returns)                            \
+#define QUORLIN_PLAN_DECLARE(Name, Arguments, PageArguments, Returns) \
   double quorlin_plan_##Name Arguments;
 extern "C" {
 QUORLIN_PLAN_FUNCTIONS(QUORLIN_PLAN_DECLARE)
