@@ -27,7 +27,7 @@
 #include <quorlin/IdNetworkCalculator.h>
 
 #include "bench/BenchSummary.h"
-#include "web/PlanJson.h"
+#include "bench/FormerPlanJson.h"
 
 namespace {
 

@@ -389,8 +389,9 @@ describe('large designs and files', () => {
       subnets: Object.fromEntries([tree(0x0A000000, 8)]) });
     assert.ok(text.length > 32e6 && text.length < 32 * 1024 * 1024, `${text.length} bytes`);
     const page = await planFor('a=192.168.1.1%2F24');
+    // 32 MB through the browser's protocol takes a while on a busy machine.
     await page.getByLabel('Open a JSON file').setInputFiles({ name: 'big.json',
-      mimeType: 'application/json', buffer: Buffer.from(text) });
+      mimeType: 'application/json', buffer: Buffer.from(text) }, { timeout: 120000 });
     await page.getByText('Imported 8,192 subnets.').waitFor({ timeout: 60000 });
     assert.equal(await rowCount(page), '8193');
     assert.equal(await page.getByLabel('Address', { exact: true }).inputValue(), '10.0.0.0/8');
