@@ -89,7 +89,8 @@ TSubnetPlan Alternating() {
 template <class TChange>
 void ChangeAsMemoryAllows(TSubnetPlan& Plan, const TChange& Change) {
   for (int64_t After = 0; After < 1000; ++After) {
-    const TSubnetPlan Before = Plan;
+    // Change modifies Plan through its capture, which the check cannot see.
+    const TSubnetPlan Before = Plan;  // NOLINT(performance-unnecessary-copy-initialization)
     const std::string Escaped = failing_new::WhatEscapes(Change, After);
     if (Escaped.empty()) return;
     ASSERT_EQ(Escaped, "EOutOfMemory") << "after " << After << " allocations";

@@ -223,25 +223,25 @@ struct TPlanBlocks {
     const uint32_t Shifted = std::min(Groups, (OldFill + kGroupRuns - 1) / kGroupRuns);
     const uint32_t Ends = std::max(OldEnd, NewEnd);
     const auto Afresh = [&B](uint32_t G) {
-      B.First[G] = B.Address[G * kGroupRuns];
+      B.First[G] = B.Address[size_t{G} * kGroupRuns];
       B.Before[G] = B.Before[G - 1] + CountRange(B, (G - 1) * kGroupRuns, G * kGroupRuns);
     };
     uint32_t G = From / kGroupRuns;
-    B.First[G] = B.Address[G * kGroupRuns];
+    B.First[G] = B.Address[size_t{G} * kGroupRuns];
     for (++G; G < Groups && G * kGroupRuns < Ends; ++G) Afresh(G);
     if (NewEnd > OldEnd) {
       // The runs now at a group's start and after it that lay before it; none is the
       // block's last, as the start lay inside the old fill.
       const uint32_t Crossed = NewEnd - OldEnd;
       for (; G < Shifted; ++G) {
-        B.First[G] = B.Address[G * kGroupRuns];
+        B.First[G] = B.Address[size_t{G} * kGroupRuns];
         B.Before[G] += Delta - CountFew(B, G * kGroupRuns, Crossed);
       }
     } else if (NewEnd < OldEnd) {
       // The runs now before a group's start that lay at or after it.
       const uint32_t Crossed = OldEnd - NewEnd;
       for (; G < Shifted; ++G) {
-        B.First[G] = B.Address[G * kGroupRuns];
+        B.First[G] = B.Address[size_t{G} * kGroupRuns];
         B.Before[G] += Delta + CountFew(B, G * kGroupRuns - Crossed, Crossed);
       }
     } else if (Delta != 0) {  // the runs after the change did not move: their keys stand

@@ -126,8 +126,9 @@ namespace quorlin_web {
 
 // The result text, for a caller in the same address space (the tests, the fuzzer).
 inline std::string_view PlanResult() {
-  const auto* R =
-      reinterpret_cast<const TPlanResult*>(static_cast<uintptr_t>(quorlin_plan_result()));
+  // The binding hands its addresses out as numbers, as the page reads them.
+  const auto* R = reinterpret_cast<const TPlanResult*>(  // NOLINT(performance-no-int-to-ptr)
+      static_cast<uintptr_t>(quorlin_plan_result()));
   return std::string_view(R->Data, R->Size);
 }
 
@@ -136,7 +137,9 @@ inline double PlanInput(std::string_view Text) {
   const double At = quorlin_plan_input(static_cast<double>(Text.size()));
   if (At <= 0) return -1;
   if (!Text.empty()) {
-    std::memcpy(reinterpret_cast<char*>(static_cast<uintptr_t>(At)), Text.data(), Text.size());
+    char* Input = reinterpret_cast<char*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<uintptr_t>(At));
+    std::memcpy(Input, Text.data(), Text.size());
   }
   return static_cast<double>(Text.size());
 }
