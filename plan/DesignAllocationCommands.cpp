@@ -53,15 +53,6 @@ std::vector<TRequest> ReadRequests(const TPlanArgs& Args) {
   return Requests;
 }
 
-template <class TRun>
-void Naming(const char* Command, TRun&& Run) {
-  try {
-    Run();
-  } catch (const EIdException& E) {
-    throw EIdException(std::string(Command) + ": " + E.Message());
-  }
-}
-
 std::vector<TIpNetwork> ReadNetworkArgs(const TPlanArgs& Args, const char* Command) {
   if (Args.empty()) RequireArgCount(Args, 1, Command);
   std::vector<TIpNetwork> Networks;

@@ -17,19 +17,6 @@
 #include "plan/PlanCommands.h"
 
 namespace quorlin {
-namespace {
-
-// Raises "<Command>: <message>" for what Run raises, so that the line names the command.
-template <class TRun>
-void Naming(const char* Command, TRun&& Run) {
-  try {
-    Run();
-  } catch (const EIdException& E) {
-    throw EIdException(std::string(Command) + ": " + E.Message());
-  }
-}
-
-}  // namespace
 
 std::string ModeKeys(const char* Separator) {
   std::string Keys;

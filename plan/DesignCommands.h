@@ -6,6 +6,7 @@
 #include <string>
 
 #include <quorlin/netcalc/SubnetDesign.h>
+#include <quorlin/rtl/IdGlobal.h>
 
 #include "plan/PlanCommands.h"
 
@@ -20,5 +21,16 @@ TSubnetDesign ReadDesign(TPlanSystem& System, const char* Command);
 void WriteDesign(const TSubnetDesign& Design, TPlanSystem& System, const char* Command);
 // A network argument as a list writes it; refused naming Command.
 TIpNetwork ReadNetworkArg(const std::string& Text, const char* Command);
+
+// Runs Run, raising "<Command>: <message>" for the EIdException it raises, so that the error
+// line names the command.
+template <class TRun>
+void Naming(const char* Command, TRun&& Run) {
+  try {
+    Run();
+  } catch (const EIdException& E) {
+    throw EIdException(std::string(Command) + ": " + E.Message());
+  }
+}
 
 }  // namespace quorlin
