@@ -21,16 +21,6 @@ std::string NetworkText(TIpNetwork Network) {
   return DottedQuad(Network.Address) + "/" + std::to_string(Network.Length);
 }
 
-std::string GroupedCount(uint64_t Count) {
-  std::string Digits = std::to_string(Count);
-  std::string Out;
-  for (size_t I = 0; I < Digits.size(); ++I) {
-    if (I > 0 && (Digits.size() - I) % 3 == 0) Out += ',';
-    Out += Digits[I];
-  }
-  return Out;
-}
-
 void RaiseDesignError(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
   std::string Message = OutOfMemoryAsError([&] { return IdFormat(Fmt, Args); });
   throw EIdException(std::move(Message));

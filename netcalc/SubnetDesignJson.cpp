@@ -28,6 +28,7 @@
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/IntConversion.h>
 
 namespace quorlin {
 
@@ -45,13 +46,6 @@ std::string Quoted(std::string_view Text) {
   size_t Cut = kMaxQuoted;
   while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80) --Cut;
   return "\"" + std::string(Text.substr(0, Cut)) + "…\"";
-}
-
-// 524288 as "524,288".
-std::string Grouped(uint64_t Value) {
-  std::string Digits = std::to_string(Value);
-  for (size_t At = Digits.size(); At > 3; At -= 3) Digits.insert(At - 3, 1, ',');
-  return Digits;
 }
 
 // "10.0.128.0/17".
@@ -658,8 +652,9 @@ TSubnetDesign ReadJson(std::string_view Text) {
 std::string TSubnetDesign::ToJson() const {
   return OutOfMemoryAsError([&] {
     if (size() > kMaxExportSubnets) {
-      throw EIdException("The design holds " + Grouped(size()) +
-                         " subnets; an export takes at most " + Grouped(kMaxExportSubnets) + ".");
+      throw EIdException("The design holds " + UIntToStrGrouped(size()) +
+                         " subnets; an export takes at most " +
+                         UIntToStrGrouped(kMaxExportSubnets) + ".");
     }
     std::string Json;
     TStringOut Out(Json);

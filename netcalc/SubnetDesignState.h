@@ -21,6 +21,7 @@
 
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/rtl/Format.h>
+#include <quorlin/rtl/IntConversion.h>
 
 namespace quorlin {
 
@@ -108,7 +109,7 @@ constexpr bool Inside(TIpNetwork Outer, TIpNetwork Network) noexcept {
          ((Network.Address ^ Outer.Address) & MaskOfLength(Outer.Length)) == 0;
 }
 // A count with its digits grouped by threes: "262,144".
-std::string GroupedCount(uint64_t Count);
+inline std::string GroupedCount(uint64_t Count) { return UIntToStrGrouped(Count); }
 // Raises EIdException with Fmt filled by Args; EOutOfMemory when its text cannot be had.
 [[noreturn]] void RaiseDesignError(std::string_view Fmt, std::initializer_list<TFormatArg> Args);
 

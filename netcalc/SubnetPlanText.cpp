@@ -21,6 +21,7 @@
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/IntConversion.h>
 
 #include "SubnetPlanRuns.h"
 
@@ -109,17 +110,6 @@ class TBitReader {
   uint32_t FBits = 0;
   uint32_t FCount = 0;
 };
-
-// Value in decimal with its digits in groups of three: "1,000,000". Raises std::bad_alloc.
-std::string GroupedDigits(uint64_t Value) {
-  const std::string Digits = std::to_string(Value);
-  std::string Out;
-  for (size_t At = 0; At < Digits.size(); ++At) {
-    if (At > 0 && (Digits.size() - At) % 3 == 0) Out += ',';
-    Out += Digits[At];
-  }
-  return Out;
-}
 
 // Reads a decimal number of at most MaxDigits digits without leading zeros, no more than Max;
 // leaves At at its start when there is none.
@@ -238,7 +228,7 @@ struct TPlanText {
     }
     [[noreturn]] void RaiseTooManyRuns() const {
       std::string Reason = OutOfMemoryAsError([] {
-        return IdFormat(RSNETCALCPlanTextTooManyRuns, {GroupedDigits(TSubnetPlan::kMaxRuns)});
+        return IdFormat(RSNETCALCPlanTextTooManyRuns, {UIntToStrGrouped(TSubnetPlan::kMaxRuns)});
       });
       RaiseTextError(FBits.Position(), Reason);
     }

@@ -89,6 +89,18 @@ std::string UIntToStr(uint64_t Value) {
   return OutOfMemoryAsError([&] { return std::string(Buffer, FormatDecimal(Value, Buffer)); });
 }
 
+std::string UIntToStrGrouped(uint64_t Value) {
+  char Digits[20];
+  const size_t Count = FormatDecimal(Value, Digits);
+  char Out[26];  // 20 digits and 6 commas
+  size_t Length = 0;
+  for (size_t At = 0; At < Count; ++At) {
+    if (At > 0 && (Count - At) % 3 == 0) Out[Length++] = ',';
+    Out[Length++] = Digits[At];
+  }
+  return OutOfMemoryAsError([&] { return std::string(Out, Length); });
+}
+
 std::string IntToStr(int64_t Value) {
   if (Value >= 0) return UIntToStr(static_cast<uint64_t>(Value));
   char Buffer[21];

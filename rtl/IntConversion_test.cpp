@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <quorlin/rtl/Exceptions.h>
 
@@ -266,6 +267,20 @@ TEST(UIntToStrTest, PlainDecimalOfTheWholeUnsignedRange) {
   for (const TUIntToStrCase& Case : UIntToStrCases) {
     EXPECT_EQ(UIntToStr(Case.Value), Case.Expected) << "value " << Case.Value;
   }
+}
+
+TEST(UIntToStrGroupedTest, GroupsOfThreeFromTheRight) {
+  const std::pair<uint64_t, const char*> Cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {65536, "65,536"},
+      {262144, "262,144"},
+      {1000000, "1,000,000"},
+      {4294967296, "4,294,967,296"},
+      {18446744073709551615u, "18,446,744,073,709,551,615"},
+  };
+  for (const auto& [Value, Text] : Cases) EXPECT_EQ(quorlin::UIntToStrGrouped(Value), Text);
 }
 
 TEST(FormatDecimalTest, WritesOnlyTheDigitsAndCountsThem) {

@@ -20,6 +20,7 @@
 #include <quorlin/netcalc/SubnetPlan.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/IntConversion.h>
 
 #include "web/PlanRequests.h"
 #include "web/WebExport.h"
@@ -649,7 +650,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_free_space() {
     std::string Out;
     for (size_t I = 0; I < Free.size() && I < kMaxListLines; ++I) {
       const uint64_t Addresses = uint64_t{1} << (32 - Free[I].Length);
-      Out += SubnetText(Free[I]) + " \u2014 " + quorlin_web::Grouped(Addresses) +
+      Out += SubnetText(Free[I]) + " \u2014 " + quorlin::UIntToStrGrouped(Addresses) +
              (Addresses == 1 ? " address\n" : " addresses\n");
     }
     Say(std::move(Out));

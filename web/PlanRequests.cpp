@@ -10,6 +10,7 @@
 #include <quorlin/netcalc/IpAddress.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
+#include <quorlin/rtl/IntConversion.h>
 
 namespace quorlin_web {
 
@@ -47,8 +48,8 @@ void ForEachLine(std::string_view Text, TEach&& Each) {
     ++Number;
     if (Line.empty()) continue;
     if (++Taken > kMaxRequestLines) {
-      throw EIdException("The planner reads at most " + Grouped(kMaxRequestLines) +
-                         " lines at a time.");
+      throw EIdException("The planner reads at most " +
+                         quorlin::UIntToStrGrouped(kMaxRequestLines) + " lines at a time.");
     }
     Each(Number, Line);
   }
@@ -58,12 +59,6 @@ void ForEachLine(std::string_view Text, TEach&& Each) {
 
 std::string NetworkText(quorlin::TIpNetwork Network) {
   return quorlin::DottedQuad(Network.Address) + "/" + std::to_string(Network.Length);
-}
-
-std::string Grouped(uint64_t Count) {
-  std::string Digits = std::to_string(Count);
-  for (size_t At = Digits.size(); At > 3; At -= 3) Digits.insert(At - 3, ",");
-  return Digits;
 }
 
 std::vector<quorlin::TSubnetDesign::TAllocation> AllocationRequests(std::string_view Text) {

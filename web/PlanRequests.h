@@ -28,7 +28,5 @@ std::vector<quorlin::TIpNetwork> ExistingNetworks(std::string_view Text);
 
 // "10.0.0.0/16".
 std::string NetworkText(quorlin::TIpNetwork Network);
-// 1024 as "1,024".
-std::string Grouped(uint64_t Count);
 
 }  // namespace quorlin_web

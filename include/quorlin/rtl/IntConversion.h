@@ -28,6 +28,9 @@ QUORLIN_API int32_t StrToInt(std::string_view S);
 // Plain decimal text: no leading zeros, no grouping, "-" before a negative value.
 QUORLIN_API std::string IntToStr(int64_t Value);
 QUORLIN_API std::string UIntToStr(uint64_t Value);
+// Decimal text in groups of three for a person to read: "1,000,000". Raises EOutOfMemory
+// when memory runs out.
+QUORLIN_API std::string UIntToStrGrouped(uint64_t Value);
 
 // Writes the decimal digits of Value at Out and returns how many were written (at most 20).
 QUORLIN_API size_t FormatDecimal(uint64_t Value, char* Out) noexcept;
