@@ -17,10 +17,6 @@
 
 namespace quorlin {
 
-std::string NetworkText(TIpNetwork Network) {
-  return DottedQuad(Network.Address) + "/" + std::to_string(Network.Length);
-}
-
 void RaiseDesignError(std::string_view Fmt, std::initializer_list<TFormatArg> Args) {
   std::string Message = OutOfMemoryAsError([&] { return IdFormat(Fmt, Args); });
   throw EIdException(std::move(Message));
@@ -48,7 +44,7 @@ void CheckPlanObeysMode(const TSubnetPlan& Plan, TReserveMode Mode) {
   if (Plan.GetLongestLength() > Info.SmallestLength) {
     RaiseDesignError(
         "%s holds subnets of /%d: %s allows subnets down to /%d.",
-        {NetworkText(Plan.GetBase()), Plan.GetLongestLength(), Info.Name, Info.SmallestLength});
+        {CidrText(Plan.GetBase()), Plan.GetLongestLength(), Info.Name, Info.SmallestLength});
   }
 }
 
@@ -119,11 +115,11 @@ void TSubnetDesign::AddBase(TIpNetwork Base) {
       [](const TSubnetPlan& Plan, uint32_t A) { return Plan.GetBase().Address < A; });
   // Bases do not overlap, so only the bases either side of its place can meet it.
   if (At != S.Plans.end() && At->GetBase().Address <= LastOf(Base)) {
-    RaiseDesignError("%s overlaps the base %s.", {NetworkText(Base), NetworkText(At->GetBase())});
+    RaiseDesignError("%s overlaps the base %s.", {CidrText(Base), CidrText(At->GetBase())});
   }
   if (At != S.Plans.begin() && LastOf(std::prev(At)->GetBase()) >= Base.Address) {
     RaiseDesignError("%s overlaps the base %s.",
-                     {NetworkText(Base), NetworkText(std::prev(At)->GetBase())});
+                     {CidrText(Base), CidrText(std::prev(At)->GetBase())});
   }
   if (S.Plans.size() >= kMaxBases) {
     RaiseDesignError("A design holds at most %s base networks.", {GroupedCount(kMaxBases)});
@@ -143,11 +139,11 @@ void TSubnetDesign::RemoveBase(TIpNetwork Base) {
   TState& S = *FState;
   const size_t I = S.PlanOf(Base.Address);
   if (I == S.Plans.size() || S.Plans[I].GetBase() != Base) {
-    RaiseDesignError("%s is not one of the design's bases.", {NetworkText(Base)});
+    RaiseDesignError("%s is not one of the design's bases.", {CidrText(Base)});
   }
   if (S.Plans.size() == 1) {
     RaiseDesignError("%s is the design's only base: a design keeps at least one.",
-                     {NetworkText(Base)});
+                     {CidrText(Base)});
   }
   // Ranges never cross a base's edge: those that start inside it are all of its notes.
   S.Notes.erase(S.Notes.lower_bound(Base.Address), S.Notes.upper_bound(LastOf(Base)));
@@ -169,7 +165,7 @@ std::vector<TIpNetwork> TSubnetDesign::GetBases() const {
 const TSubnetPlan& TSubnetDesign::GetPlan(TIpNetwork Base) const {
   const size_t I = FState->PlanOf(Base.Address);
   if (I == FState->Plans.size() || FState->Plans[I].GetBase() != Base) {
-    RaiseDesignError("%s is not one of the design's bases.", {NetworkText(Base)});
+    RaiseDesignError("%s is not one of the design's bases.", {CidrText(Base)});
   }
   return FState->Plans[I];
 }
@@ -185,7 +181,7 @@ void TSubnetDesign::MoveBase(TIpNetwork NewBase) {
   const TIpNetwork Old = S.Plans[0].GetBase();
   if (NewBase.Length != Old.Length) {
     RaiseDesignError("The design of %s cannot move onto %s: a base keeps its prefix length.",
-                     {NetworkText(Old), NetworkText(NewBase)});
+                     {CidrText(Old), CidrText(NewBase)});
   }
   if (NewBase == Old) return;
   // The plan's text holds its shape relative to the base: the same shape on the new base.
@@ -287,12 +283,12 @@ void TSubnetDesign::Split(TIpNetwork Subnet) {
   TState& S = *FState;
   const size_t I = S.PlanHolding(Subnet);
   if (I == S.Plans.size() || S.Plans[I].IndexOf(Subnet) == S.Plans[I].size()) {
-    RaiseDesignError("%s is not one of the design's subnets.", {NetworkText(Subnet)});
+    RaiseDesignError("%s is not one of the design's subnets.", {CidrText(Subnet)});
   }
   const TReserveModeInfo& Info = ReserveModeInfo(S.Mode);
   if (Subnet.Length >= Info.SmallestLength) {
     RaiseDesignError("%s cannot be split: %s allows subnets down to /%d.",
-                     {NetworkText(Subnet), Info.Name, Info.SmallestLength});
+                     {CidrText(Subnet), Info.Name, Info.SmallestLength});
   }
   S.Plans[I].Split(Subnet);  // the halves lie in the ranges of the subnet: no note changes
   S.CountSubnets();
@@ -302,7 +298,7 @@ void TSubnetDesign::Join(TIpNetwork Network) {
   TState& S = *FState;
   const size_t I = S.PlanHolding(Network);
   if (I == S.Plans.size()) {
-    RaiseDesignError("%s does not lie inside one of the design's bases.", {NetworkText(Network)});
+    RaiseDesignError("%s does not lie inside one of the design's bases.", {CidrText(Network)});
   }
   if (!JoinDropsNotes(Network)) {
     S.Plans[I].Join(Network);

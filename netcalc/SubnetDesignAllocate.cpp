@@ -23,9 +23,9 @@ namespace {
 
 // "10.0.0.0/16", "10.0.0.0/16 and 10.1.0.0/16", or "the 3 bases".
 std::string BasesText(const std::vector<TSubnetPlan>& Plans) {
-  if (Plans.size() == 1) return NetworkText(Plans[0].GetBase());
+  if (Plans.size() == 1) return CidrText(Plans[0].GetBase());
   if (Plans.size() == 2) {
-    return NetworkText(Plans[0].GetBase()) + " and " + NetworkText(Plans[1].GetBase());
+    return CidrText(Plans[0].GetBase()) + " and " + CidrText(Plans[1].GetBase());
   }
   return "the " + GroupedCount(Plans.size()) + " bases";
 }
@@ -127,7 +127,7 @@ uint32_t LengthForHosts(uint64_t Hosts, TReserveMode Mode, const std::vector<TSu
   if (Length < Largest.GetBase().Length) {
     const TIpNetwork Base = Largest.GetBase();
     RaiseDesignError("No base holds %s hosts: the largest, %s, holds %s under %s.",
-                     {GroupedCount(Hosts), NetworkText(Base),
+                     {GroupedCount(Hosts), CidrText(Base),
                       GroupedCount(TSubnetFacts::Of(Base).Usable(Mode).Count), Info.Name});
   }
   return Length;
@@ -271,7 +271,7 @@ void TSubnetDesign::Reserve(TIpNetwork Existing) {
       Conflicts(OutOfMemoryAsError([&] { return std::vector<TIpNetwork>{Existing}; }));
   if (!Met.empty()) {
     RaiseDesignError("%s overlaps the allocated subnet %s.",
-                     {NetworkText(Existing), NetworkText(Met[0].second)});
+                     {CidrText(Existing), CidrText(Met[0].second)});
   }
   // Each base met holds a part: Existing itself, or the whole base inside it. A part smaller
   // than the mode allows reserves the smallest subnet that holds it, which is free too: an

@@ -48,13 +48,13 @@ std::string TSubnetDesign::ToCsv() const {
         "Colour\r\n";
     auto Note = S.Notes.begin();
     for (const TSubnetPlan& Plan : S.Plans) {
-      const std::string Base = NetworkText(Plan.GetBase());
+      const std::string Base = CidrText(Plan.GetBase());
       for (const TIpNetwork Subnet : Plan) {
         const TSubnetFacts Facts = TSubnetFacts::Of(Subnet);
         const TUsableRange Usable = Facts.Usable(S.Mode);
         Out += Base;
         Out += ',';
-        Out += NetworkText(Subnet);
+        Out += CidrText(Subnet);
         Out += ',';
         Out += DottedQuad(Facts.Network);
         Out += ',';

@@ -25,6 +25,7 @@
 #include <rapidjson/reader.h>
 
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/NetworkList.h>
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
@@ -48,12 +49,7 @@ std::string Quoted(std::string_view Text) {
   return "\"" + std::string(Text.substr(0, Cut)) + "…\"";
 }
 
-// "10.0.128.0/17".
-std::string SubnetText(TIpNetwork Subnet) {
-  return DottedQuad(Subnet.Address) + "/" + std::to_string(Subnet.Length);
-}
-
-// The network of a text as SubnetText writes it (no host bits, no spaces, no leading zeros),
+// The network of a text as CidrText writes it (no host bits, no spaces, no leading zeros),
 // or nothing.
 std::optional<TIpNetwork> ParseSubnet(std::string_view Text) {
   // A decimal of 1 to MaxDigits digits without a leading zero, at most Max.
@@ -320,7 +316,7 @@ class TDesignBuilder {
         Once(F, Key, "A base of the design");
         break;
       case EFrame::Node:
-        if (Key == "_note" || Key == "_color") Once(F, Key, SubnetText(F.Net));
+        if (Key == "_note" || Key == "_color") Once(F, Key, CidrText(F.Net));
         break;
       default:
         break;
@@ -403,11 +399,11 @@ class TDesignBuilder {
          Child->Address == (Net.Address | (uint32_t{1} << (31 - Net.Length))))) {
       Upper = Child->Address != Net.Address;
     } else {
-      throw EIdException(SubnetText(Net) + " holds " + Quoted(Parent.Key) +
+      throw EIdException(CidrText(Net) + " holds " + Quoted(Parent.Key) +
                          ", which is not one of its halves.");
     }
     if (Parent.Seen[Upper]) {
-      throw EIdException(Parent.Key + " appears twice in " + SubnetText(Net) + ".");
+      throw EIdException(Parent.Key + " appears twice in " + CidrText(Net) + ".");
     }
     if (!Parent.Split) FDesign->Split(Net);
     Parent.Split = true;
@@ -421,7 +417,7 @@ class TDesignBuilder {
     switch (F.Kind) {
       case EFrame::Node:
         if (F.Split && !(F.Seen[0] && F.Seen[1])) {
-          throw EIdException(SubnetText(F.Net) + " holds only one of its halves.");
+          throw EIdException(CidrText(F.Net) + " holds only one of its halves.");
         }
         if (!F.Split) {
           if (!F.Note.empty()) FDesign->SetNote(F.Net, std::move(F.Note));
@@ -489,15 +485,14 @@ class TDesignBuilder {
   }
 
   [[noreturn]] static void NotAString(const TFrame& F) {
-    throw EIdException("The " + F.Key + " of " + SubnetText(F.Net) + " is not a string.");
+    throw EIdException("The " + F.Key + " of " + CidrText(F.Net) + " is not a string.");
   }
 
   // A value of the wrong kind for its place.
   [[noreturn]] void WrongType() {
     const TFrame& F = Top();
     if (F.Kind == EFrame::Node) {
-      throw EIdException(SubnetText(F.Net) + " holds " + Quoted(F.Key) +
-                         ", which is not an object.");
+      throw EIdException(CidrText(F.Net) + " holds " + Quoted(F.Key) + ", which is not an object.");
     }
     if (F.Kind == EFrame::Subnets) {
       throw EIdException("The subnets start at " + Quoted(F.Key) + ", which is not an object.");
@@ -513,7 +508,7 @@ class TDesignBuilder {
   }
 
   static void CheckBaseText(const std::optional<std::string>& Text, TIpNetwork Root) {
-    const std::string RootText = SubnetText(Root);
+    const std::string RootText = CidrText(Root);
     if (Text && *Text != RootText) {
       throw EIdException("The design's base_network " + Quoted(*Text) +
                          " is not the network its subnets start at, " + RootText + ".");
@@ -598,7 +593,7 @@ void WriteString(TJsonWriter& W, std::string_view Text) {
 // Writes Net's node of the tree, reading the plan's subnets from At on.
 void WriteNode(TJsonWriter& W, const TSubnetDesign& Design, TSubnetPlan::const_iterator& At,
                TIpNetwork Net) {
-  WriteString(W, SubnetText(Net));
+  WriteString(W, CidrText(Net));
   W.StartObject();
   if ((*At).Length == Net.Length) {
     ++At;
@@ -620,7 +615,7 @@ void WriteNode(TJsonWriter& W, const TSubnetDesign& Design, TSubnetPlan::const_i
 
 void WriteBase(TJsonWriter& W, const TSubnetDesign& Design, TIpNetwork Base) {
   W.Key("base_network");
-  WriteString(W, SubnetText(Base));
+  WriteString(W, CidrText(Base));
   W.Key("subnets");
   W.StartObject();
   TSubnetPlan::const_iterator At = Design.GetPlan(Base).begin();

@@ -23,13 +23,12 @@ bool IsHex(char C) noexcept {
 void CheckNote(std::string_view Note, TIpNetwork Subnet) {
   if (Note.size() > TSubnetDesign::kMaxNoteBytes) {
     RaiseDesignError("The note of %s is longer than %s bytes.",
-                     {NetworkText(Subnet), GroupedCount(TSubnetDesign::kMaxNoteBytes)});
+                     {CidrText(Subnet), GroupedCount(TSubnetDesign::kMaxNoteBytes)});
   }
   for (size_t At = 0; At < Note.size();) {
     const size_t Bytes = DecodeUtf8At(Note, At).Bytes;
     if (Bytes == 0) {
-      RaiseDesignError("The note of %s is not UTF-8 text (byte %d).",
-                       {NetworkText(Subnet), At + 1});
+      RaiseDesignError("The note of %s is not UTF-8 text (byte %d).", {CidrText(Subnet), At + 1});
     }
     At += Bytes;
   }
@@ -41,7 +40,7 @@ std::string CheckedColour(std::string_view Colour, TIpNetwork Subnet) {
   bool Hex = (Short || Long) && Colour[0] == '#';
   for (size_t I = 1; Hex && I < Colour.size(); ++I) Hex = IsHex(Colour[I]);
   if (!Hex) {
-    RaiseDesignError("The colour of %s is none of #rgb and #rrggbb.", {NetworkText(Subnet)});
+    RaiseDesignError("The colour of %s is none of #rgb and #rrggbb.", {CidrText(Subnet)});
   }
   return OutOfMemoryAsError([&] {
     std::string Out = "#";
@@ -110,7 +109,7 @@ void TNoteEdit::Commit(TNoteMap& Notes) noexcept {
 namespace {
 
 [[noreturn]] void RaiseNotASubnet(TIpNetwork Subnet) {
-  RaiseDesignError("%s is not one of the design's subnets.", {NetworkText(Subnet)});
+  RaiseDesignError("%s is not one of the design's subnets.", {CidrText(Subnet)});
 }
 
 }  // namespace

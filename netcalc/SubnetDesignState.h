@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <quorlin/netcalc/NetworkList.h>
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/rtl/Format.h>
 #include <quorlin/rtl/IntConversion.h>
@@ -97,8 +98,6 @@ struct TSubnetDesign::TState {
   const TNoteRange* NoteAt(uint32_t Address) const noexcept;
 };
 
-// A network's text: "10.0.0.0/16".
-std::string NetworkText(TIpNetwork Network);
 // The last address of Network.
 constexpr uint32_t LastOf(TIpNetwork Network) noexcept {
   return Network.Address | ~MaskOfLength(Network.Length);

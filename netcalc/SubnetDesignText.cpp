@@ -16,23 +16,14 @@
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/rtl/IdGlobal.h>
 
+#include "netcalc/Base64Url.h"
 #include "netcalc/SubnetDesignState.h"
 
 namespace quorlin {
 
 namespace {
 
-constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::string_view kVersion = "d1";
-
-int DigitValue(char C) noexcept {
-  if (C >= 'A' && C <= 'Z') return C - 'A';
-  if (C >= 'a' && C <= 'z') return C - 'a' + 26;
-  if (C >= '0' && C <= '9') return C - '0' + 52;
-  if (C == '-') return 62;
-  if (C == '_') return 63;
-  return -1;
-}
 
 void AppendBase64Url(std::string& Out, std::string_view Bytes) {
   uint32_t Bits = 0;
@@ -42,10 +33,10 @@ void AppendBase64Url(std::string& Out, std::string_view Bytes) {
     Count += 8;
     while (Count >= 6) {
       Count -= 6;
-      Out += kDigits[(Bits >> Count) & 63];
+      Out += kBase64UrlDigits[(Bits >> Count) & 63];
     }
   }
-  if (Count > 0) Out += kDigits[(Bits << (6 - Count)) & 63];
+  if (Count > 0) Out += kBase64UrlDigits[(Bits << (6 - Count)) & 63];
 }
 
 [[noreturn]] void RaiseTextError(std::string_view Reason, std::initializer_list<TFormatArg> Args) {
@@ -71,7 +62,7 @@ bool DecodeBase64Url(std::string_view Text, std::string& Out) {
   uint32_t Bits = 0;
   int Count = 0;
   for (const char C : Text) {
-    const int Value = DigitValue(C);
+    const int Value = Base64UrlValue(C);
     if (Value < 0) return false;
     Bits = (Bits << 6) | static_cast<uint32_t>(Value);
     Count += 6;
@@ -170,11 +161,11 @@ TSubnetDesign TSubnetDesign::FromText(std::string_view Text) {
     const TIpNetwork Base = Plan.GetBase();
     if (!S.Plans.empty() && S.Plans.back().GetBase().Address > Base.Address) {
       RaiseTextError("the base %s follows %s",
-                     {NetworkText(Base), NetworkText(S.Plans.back().GetBase())});
+                     {CidrText(Base), CidrText(S.Plans.back().GetBase())});
     }
     if (!S.Plans.empty() && LastOf(S.Plans.back().GetBase()) >= Base.Address) {
       RaiseTextError("%s overlaps the base %s",
-                     {NetworkText(Base), NetworkText(S.Plans.back().GetBase())});
+                     {CidrText(Base), CidrText(S.Plans.back().GetBase())});
     }
     OutOfMemoryAsError([&] {
       S.Plans.push_back(std::move(Plan));

@@ -25,19 +25,10 @@
 
 #include "SubnetPlanRuns.h"
 
+#include "netcalc/Base64Url.h"
+
 namespace quorlin {
 namespace {
-
-constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-int DigitValue(char C) noexcept {
-  if (C >= 'A' && C <= 'Z') return C - 'A';
-  if (C >= 'a' && C <= 'z') return C - 'a' + 26;
-  if (C >= '0' && C <= '9') return C - '0' + 52;
-  if (C == '-') return 62;
-  if (C == '_') return 63;
-  return -1;
-}
 
 // The width of K - 1 in a run at depth Depth: K - 1 lies in 0..31 - Depth.
 uint32_t RunWidth(uint32_t Depth) noexcept {
@@ -63,7 +54,7 @@ class TBitWriter {
   }
   void Flush() {
     if (FCount == 0) return;
-    FOut += kDigits[FBits << (6 - FCount)];
+    FOut += kBase64UrlDigits[FBits << (6 - FCount)];
     FBits = 0;
     FCount = 0;
   }
@@ -98,7 +89,7 @@ class TBitReader {
  private:
   void Load() {
     if (FNext >= FText.size()) RaiseTextError(FText.size() + 1, RSNETCALCPlanTextEnds);
-    const int Digit = DigitValue(FText[FNext]);
+    const int Digit = Base64UrlValue(FText[FNext]);
     if (Digit < 0) RaiseTextError(FNext + 1, RSNETCALCPlanTextCharacter);
     FBits = static_cast<uint32_t>(Digit);
     FCount = 6;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/NetworkList.h>
 #include <quorlin/netcalc/SubnetDesign.h>
 #include <quorlin/netcalc/SubnetFacts.h>
 #include <quorlin/netcalc/SubnetPlan.h>
@@ -97,14 +98,11 @@ uint64_t IndexOf(double Index) {
   return *At;
 }
 
-std::string SubnetText(TIpNetwork Subnet) {
-  return quorlin::DottedQuad(Subnet.Address) + "/" + std::to_string(Subnet.Length);
-}
-
 // What `quorlin` takes for Subnet: its text, a /0 in its mask form (the only one the program
 // reads for it).
 std::string ArgumentOf(TIpNetwork Subnet) {
-  return Subnet.Length == 0 ? quorlin::DottedQuad(Subnet.Address) + "/0.0.0.0" : SubnetText(Subnet);
+  return Subnet.Length == 0 ? quorlin::DottedQuad(Subnet.Address) + "/0.0.0.0"
+                            : quorlin::CidrText(Subnet);
 }
 
 std::string_view Trimmed(std::string_view Text) {
@@ -175,7 +173,7 @@ void AppendEscaped(std::string& Out, std::string_view Text) {
 
 void AppendRow(std::string& Out, const TSubnetDesign::TRow& Row, TReserveMode Mode) {
   const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Row.Subnet);
-  Out += SubnetText(Row.Subnet);
+  Out += quorlin::CidrText(Row.Subnet);
   for (const uint32_t Address : {Facts.Network, Facts.Broadcast}) {
     Out += '\t';
     Out += quorlin::DottedQuad(Address);
@@ -189,7 +187,7 @@ void AppendRow(std::string& Out, const TSubnetDesign::TRow& Row, TReserveMode Mo
   Out += '\t';
   Out += Row.CanSplit ? std::string("1") : WhyNoSplit(Row.Subnet, Mode);
   Out += '\t';
-  if (Row.CanJoin) Out += SubnetText(Row.JoinTarget);
+  if (Row.CanJoin) Out += quorlin::CidrText(Row.JoinTarget);
   Out += '\t';
   Out += Row.Colour;
   Out += '\t';
@@ -204,10 +202,11 @@ std::string ReservedText(TIpNetwork Subnet, TReserveMode Mode) {
   const quorlin::TSubnetFacts Facts = quorlin::TSubnetFacts::Of(Subnet);
   const quorlin::TUsableRange Usable = Facts.Usable(Mode);
   const std::string Name = quorlin::ReserveModeInfo(Mode).Name;
-  if (Usable.Count == 0) return Name + " allows no " + SubnetText(Subnet) + ".";
+  if (Usable.Count == 0) return Name + " allows no " + quorlin::CidrText(Subnet) + ".";
   const uint64_t Reserved = Facts.AddressCount - Usable.Count;
   std::string Text = "Under " + Name + ", " + std::to_string(Reserved) + " addresses of " +
-                     SubnetText(Subnet) + " are reserved: " + quorlin::DottedQuad(Facts.Network);
+                     quorlin::CidrText(Subnet) +
+                     " are reserved: " + quorlin::DottedQuad(Facts.Network);
   if (Usable.First - 1 != Facts.Network) Text += " – " + quorlin::DottedQuad(Usable.First - 1);
   Text += " and " + quorlin::DottedQuad(Facts.Broadcast) + "; usable " +
           quorlin::DottedQuad(Usable.First) + " – " + quorlin::DottedQuad(Usable.Last) + " (" +
@@ -263,8 +262,8 @@ TSubnetDesign OldLinkDesign(TIpNetwork Base, std::string_view Query, std::string
     try {
       const quorlin::TSubnetPlan Plan = quorlin::TSubnetPlan::FromText(PlanText);
       if (Plan.GetBase() != Base) {
-        throw EIdException("the link's plan is of " + SubnetText(Plan.GetBase()) + ", not of " +
-                           SubnetText(Base) + ".");
+        throw EIdException("the link's plan is of " + quorlin::CidrText(Plan.GetBase()) +
+                           ", not of " + quorlin::CidrText(Base) + ".");
       }
       const uint32_t Longest = Plan.GetLongestLength();
       if (Longest - Base.Length < 32 && Plan.size() == uint64_t{1} << (Longest - Base.Length)) {
@@ -436,7 +435,8 @@ QUORLIN_WEB_EXPORT double quorlin_plan_bases() {
   return Attempt([](TPlanPage& P) {
     std::string Out;
     const std::vector<TIpNetwork> Bases = P.Design.GetBases();
-    for (const TIpNetwork Base : Bases) Out += SubnetText(Base) + '\t' + ArgumentOf(Base) + '\n';
+    for (const TIpNetwork Base : Bases)
+      Out += quorlin::CidrText(Base) + '\t' + ArgumentOf(Base) + '\n';
     Say(std::move(Out));
     return static_cast<double>(Bases.size());
   });
@@ -476,7 +476,8 @@ QUORLIN_WEB_EXPORT double quorlin_plan_find(double Length) {
     if (At >= P.Design.size()) {
       const std::vector<TIpNetwork> Bases = P.Design.GetBases();
       throw EIdException(quorlin::DottedQuad(Address) + " lies outside " +
-                         (Bases.size() == 1 ? SubnetText(Bases[0]) : "every base network") + ".");
+                         (Bases.size() == 1 ? quorlin::CidrText(Bases[0]) : "every base network") +
+                         ".");
     }
     return static_cast<double>(At);
   });
@@ -494,11 +495,12 @@ QUORLIN_WEB_EXPORT double quorlin_plan_join(double Index) {
   return Attempt([&](TPlanPage& P) {
     P.Aside.reset();
     const TSubnetDesign::TRow Row = P.Design.Rows(IndexOf(Index), 1).at(0);
-    if (!Row.CanJoin) throw EIdException(SubnetText(Row.Subnet) + " is a base: it joins nothing.");
+    if (!Row.CanJoin)
+      throw EIdException(quorlin::CidrText(Row.Subnet) + " is a base: it joins nothing.");
     const bool Drops = P.Design.JoinDropsNotes(Row.JoinTarget);
     P.Design.Join(Row.JoinTarget);
     if (Drops) {
-      Say("Joined " + SubnetText(Row.JoinTarget) +
+      Say("Joined " + quorlin::CidrText(Row.JoinTarget) +
           ": its subnets' notes or colours differed, so it has none. Back brings them back.");
     }
     return static_cast<double>(P.Design.size());
@@ -508,10 +510,12 @@ QUORLIN_WEB_EXPORT double quorlin_plan_join(double Index) {
 QUORLIN_WEB_EXPORT double quorlin_plan_join_span(double Index) {
   return Attempt([&](TPlanPage& P) {
     const TSubnetDesign::TRow Row = P.Design.Rows(IndexOf(Index), 1).at(0);
-    if (!Row.CanJoin) throw EIdException(SubnetText(Row.Subnet) + " is a base: it joins nothing.");
+    if (!Row.CanJoin)
+      throw EIdException(quorlin::CidrText(Row.Subnet) + " is a base: it joins nothing.");
     const auto [First, Count] = P.Design.SpanOf(Row.JoinTarget);
-    Say(std::to_string(First) + '\t' + std::to_string(Count) + '\t' + SubnetText(Row.JoinTarget) +
-        '\t' + (P.Design.JoinDropsNotes(Row.JoinTarget) ? "1" : "0"));
+    Say(std::to_string(First) + '\t' + std::to_string(Count) + '\t' +
+        quorlin::CidrText(Row.JoinTarget) + '\t' +
+        (P.Design.JoinDropsNotes(Row.JoinTarget) ? "1" : "0"));
     return static_cast<double>(Count);
   });
 }
@@ -635,7 +639,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_allocate(double Length) {
     P.Aside.reset();
     std::string Out;
     for (size_t I = 0; I < Made.size(); ++I) {
-      Out += SubnetText(Made[I]) + '\t';
+      Out += quorlin::CidrText(Made[I]) + '\t';
       AppendEscaped(Out, Requests[I].Note);
       Out += '\n';
     }
@@ -650,7 +654,7 @@ QUORLIN_WEB_EXPORT double quorlin_plan_free_space() {
     std::string Out;
     for (size_t I = 0; I < Free.size() && I < kMaxListLines; ++I) {
       const uint64_t Addresses = uint64_t{1} << (32 - Free[I].Length);
-      Out += SubnetText(Free[I]) + " \u2014 " + quorlin::UIntToStrGrouped(Addresses) +
+      Out += quorlin::CidrText(Free[I]) + " \u2014 " + quorlin::UIntToStrGrouped(Addresses) +
              (Addresses == 1 ? " address\n" : " addresses\n");
     }
     Say(std::move(Out));
@@ -665,8 +669,8 @@ QUORLIN_WEB_EXPORT double quorlin_plan_conflicts(double Length) {
     std::string Out;
     for (size_t I = 0; I < Pairs.size() && I < kMaxListLines; ++I) {
       const auto& [Existing, Subnet] = Pairs[I];
-      Out += SubnetText(Subnet) + '\t' + SubnetText(Existing) + '\t' + SubnetText(Existing) +
-             " overlaps " + SubnetText(Subnet) + " (";
+      Out += quorlin::CidrText(Subnet) + '\t' + quorlin::CidrText(Existing) + '\t' +
+             quorlin::CidrText(Existing) + " overlaps " + quorlin::CidrText(Subnet) + " (";
       AppendEscaped(Out, P.Design.GetNote(Subnet));
       Out += ")\n";
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <quorlin/netcalc/IpAddress.h>
+#include <quorlin/netcalc/NetworkList.h>
 #include <quorlin/rtl/Exceptions.h>
 #include <quorlin/rtl/IdGlobal.h>
 #include <quorlin/rtl/IntConversion.h>
@@ -56,10 +57,6 @@ void ForEachLine(std::string_view Text, TEach&& Each) {
 }
 
 }  // namespace
-
-std::string NetworkText(quorlin::TIpNetwork Network) {
-  return quorlin::DottedQuad(Network.Address) + "/" + std::to_string(Network.Length);
-}
 
 std::vector<quorlin::TSubnetDesign::TAllocation> AllocationRequests(std::string_view Text) {
   std::vector<quorlin::TSubnetDesign::TAllocation> Requests;

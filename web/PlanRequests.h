@@ -26,7 +26,4 @@ std::vector<quorlin::TSubnetDesign::TAllocation> AllocationRequests(std::string_
 // no line holds one.
 std::vector<quorlin::TIpNetwork> ExistingNetworks(std::string_view Text);
 
-// "10.0.0.0/16".
-std::string NetworkText(quorlin::TIpNetwork Network);
-
 }  // namespace quorlin_web

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <quorlin/netcalc/NetworkList.h>
 #include <quorlin/rtl/Exceptions.h>
 
 #include "web/PlanBinding.h"
@@ -82,8 +83,8 @@ TEST(PlanRequestsTest, LinesItCannotReadAreNamed) {
 TEST(PlanRequestsTest, ExistingNetworksDropHostBitsAndNameBadLines) {
   const auto Networks = quorlin_web::ExistingNetworks("10.0.1.7/24\n\n 192.168.0.0 / 16 \n");
   ASSERT_EQ(Networks.size(), 2u);
-  EXPECT_EQ(quorlin_web::NetworkText(Networks[0]), "10.0.1.0/24");
-  EXPECT_EQ(quorlin_web::NetworkText(Networks[1]), "192.168.0.0/16");
+  EXPECT_EQ(quorlin::CidrText(Networks[0]), "10.0.1.0/24");
+  EXPECT_EQ(quorlin::CidrText(Networks[1]), "192.168.0.0/16");
   const std::vector<std::pair<const char*, const char*>> Cases = {
       {"10.0.0.0/16\n10.0.0.0", "Line 2 (\"10.0.0.0\") is no network: write it as 10.0.0.0/16."},
       {"10.0.0.0/33", "Line 1 (\"10.0.0.0/33\") is no network: write it as 10.0.0.0/16."},
